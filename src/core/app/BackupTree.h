@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QString>
+
+class ProgramState;
+
+// The backup tree: <root>/<program name>_backup/Daily/YYMMDD/YYMMDD.HH/<program folder>/...
+// One hour folder per backup hour; a second backup in the same hour copies over the first.
+namespace Backup {
+
+// <root>/<program name>_backup/: everything the backups ever wrote lies below it.
+QString TreeFolder(const ProgramState &state);
+
+// Creates the levels of the tree for the current moment and returns the hour folder that
+// receives the copy of the program folder. Folders that cannot be created are left to the copy,
+// which then fails quietly.
+QString PrepareHourFolder(const ProgramState &state);
+
+} // namespace Backup

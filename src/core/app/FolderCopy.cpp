@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/FolderCopy.h"
+
+#include "core/common/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString canonicalOrClean(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+}
+} // namespace
+
+FolderCopy::FolderCopy(QString source, QString targetFolder)
+    : m_source(canonicalOrClean(Kolvo::NormalisePath(source)))
+    , m_target(QDir::cleanPath(Kolvo::NormalisePath(targetFolder)))
+{
+    // Never copy the target into itself.
+    exclude(m_target);
+}
+
+void FolderCopy::exclude(const QString &folder)
+{
+    m_excluded.append(canonicalOrClean(Kolvo::NormalisePath(folder)));
+}
+
+bool FolderCopy::isExcluded(const QString &folder) const
+{
+    const QString path = canonicalOrClean(folder);
+    return m_excluded.contains(path);
+}
+
+void FolderCopy::collect(const QString &folder, QStringList &files, QStringList &folders) const
+{
+    const QDir dir(folder);
+    const auto filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | filters, QDir::Name))
+        files.append(info.absoluteFilePath());
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | filters, QDir::Name)) {
+        if (isExcluded(info.absoluteFilePath()))
+            continue;
+        folders.append(info.absoluteFilePath());
+        collect(info.absoluteFilePath(), files, folders);
+    }
+}
+
+bool FolderCopy::run(const Progress &progress)
+{
+    if (!QFileInfo(m_source).isDir())
+        return false;
+    const QString root = m_target + u'/' + QFileInfo(m_source).fileName();
+    QStringList files;
+    QStringList folders;
+    collect(m_source, files, folders);
+    const QDir source(m_source);
+    bool complete = QDir().mkpath(root);
+    for (const QString &folder : folders)
+        complete = QDir().mkpath(root + u'/' + source.relativeFilePath(folder)) && complete;
+    qsizetype done = 0;
+    for (const QString &file : files) {
+        const QString target = root + u'/' + source.relativeFilePath(file);
+        complete = Kolvo::TryCopyFile(file, target) && complete;
+        ++done;
+        if (progress && !progress(done, files.size()))
+            return false;
+    }
+    return complete;
+}

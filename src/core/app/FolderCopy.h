@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Copies a folder with everything below it into a target folder, as target/<folder name>/...,
+// replacing existing files without a question. Symbolic links and device files are skipped, so a
+// copy never loops or reads forever.
+class FolderCopy
+{
+public:
+    // Called after each file with the files done and the total; returning false cancels the copy.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
+    FolderCopy(QString source, QString targetFolder);
+
+    // A folder below the source that is not copied (the backup tree, when it lies inside the
+    // program folder).
+    void exclude(const QString &folder);
+
+    // True when every file was copied and the copy was not cancelled.
+    bool run(const Progress &progress = {});
+
+private:
+    // Every file and every folder below folder, empty folders included.
+    void collect(const QString &folder, QStringList &files, QStringList &folders) const;
+    bool isExcluded(const QString &folder) const;
+
+    QString m_source;
+    QString m_target;
+    QStringList m_excluded;
+};

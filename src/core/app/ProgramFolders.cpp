@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/ProgramFolders.h"
+
+#include "core/common/Files.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString withSeparator(QString path)
+{
+    path = Kolvo::NormalisePath(path);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+} // namespace
+
+ProgramFolders::ProgramFolders(const QString &programFolder)
+    : ProgramFolder(withSeparator(programFolder))
+    , DataFolder(ProgramFolder + u"Files/DBI/"_s)
+    , PreSaved(ProgramFolder + u"Files/PreSaved/"_s)
+    , ImagesFolder(ProgramFolder + u"images/"_s)
+    , PrescImagesFolder(ProgramFolder + u"images/Trelm/"_s)
+    , PatientImagesFolder(ProgramFolder + u"images/pat/"_s)
+{ }

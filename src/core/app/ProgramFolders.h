@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QString>
+
+// The folders of one installation, all formed from the program folder (the folder of the
+// executable). Every path ends with "/".
+struct ProgramFolders
+{
+    explicit ProgramFolders(const QString &programFolder);
+
+    QString ProgramFolder;
+    QString DataFolder;    // Files/DBI: every record file
+    QString PreSaved;      // Files/PreSaved: the prescription templates
+    QString ImagesFolder;  // images/
+    QString PrescImagesFolder;   // images/Trelm/: one folder per prescription
+    QString PatientImagesFolder; // images/pat/: one folder per patient
+
+    // The file's path in DataFolder.
+    QString dataFile(const QString &name) const { return DataFolder + name; }
+};

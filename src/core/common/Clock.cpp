@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/common/Clock.h"
+
+QDateTime Clock::now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+// A stored date-time is a count of days since 30 December 1899 at midnight, the fraction being
+// the time of day; 0 (the zero date) stands for no date. Before the zero date the whole part
+// counts backwards while the fraction still counts forwards: -1.25 is 29 December 1899, 06:00.
+namespace Kolvo {
+
+using DayNumber = double;
+
+DayNumber ToDayNumber(const QDateTime &dateTime);
+DayNumber ToDayNumber(QDate date);
+// An invalid QDateTime when the number is not finite or lies outside the years 100-9999.
+QDateTime FromDayNumber(DayNumber days);
+
+// "YY-MM-DD hh:nn", e.g. 24-03-05 14:07; empty text when the value is no date.
+QString FormatStamp(DayNumber dateTime);
+
+// A date typed as day-month-year or year-month-day, with "/", "\", "-" or blanks between the
+// parts; month and day roll over into the neighbouring month or year. Empty text gives the
+// zero date; so does a date outside the years 100-9999.
+DayNumber ParseDate(QStringView text);
+
+// The whole-day part, truncated toward zero.
+DayNumber DateOnly(DayNumber dateTime);
+
+} // namespace Kolvo

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/common/Text.h"
+
+#include <cmath>
+
+namespace Kolvo {
+
+QString CleanText(QStringView text)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch != QChar::Null)
+            cleaned.append(ch);
+    }
+    qsizetype begin = 0;
+    qsizetype end = cleaned.size();
+    while (begin < end && cleaned[begin] == u' ')
+        ++begin;
+    while (end > begin && cleaned[end - 1] == u' ')
+        --end;
+    return begin == 0 && end == cleaned.size() ? cleaned : cleaned.mid(begin, end - begin);
+}
+
+QString DropLastChars(QStringView text, int n)
+{
+    // The marker makes "the last n characters" a piece that can only occur at the end, so that
+    // removing every occurrence of it removes exactly the tail.
+    static constexpr QStringView Marker = u"^^*^^";
+    const QString cleaned = CleanText(text);
+    if (n < 0)
+        return cleaned;
+    QString marked = cleaned + Marker.toString();
+    const QString tail = marked.right(n + Marker.size());
+    return marked.remove(tail);
+}
+
+double Val(QStringView text)
+{
+    auto isBlank = [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; };
+    QString number;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    bool seenExponent = false;
+    bool exponentSignAllowed = false;
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        number.append(text[i]);
+        ++i;
+    }
+    for (; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (isBlank(ch))
+            continue;
+        if (ch >= u'0' && ch <= u'9') {
+            number.append(ch);
+            if (!seenExponent)
+                seenDigit = true;
+            exponentSignAllowed = false;
+        } else if (ch == u'.' && !seenPoint && !seenExponent) {
+            number.append(ch);
+            seenPoint = true;
+        } else if ((ch == u'e' || ch == u'E' || ch == u'd' || ch == u'D') && seenDigit
+                   && !seenExponent) {
+            number.append(u'e');
+            seenExponent = true;
+            exponentSignAllowed = true;
+        } else if ((ch == u'-' || ch == u'+') && exponentSignAllowed) {
+            number.append(ch);
+            exponentSignAllowed = false;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return 0.0;
+    // A dangling exponent ("12e" or "12e-") counts as absent.
+    while (!number.isEmpty() && !number.back().isDigit() && number.back() != u'.')
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+double RoundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double floor = std::floor(value);
+    const double diff = value - floor;
+    if (diff < 0.5)
+        return floor;
+    if (diff > 0.5)
+        return floor + 1.0;
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+}
+
+bool IsMobileNumber(QStringView text)
+{
+    // The leading number: blanks between digits are skipped, the first other character ends it.
+    QString digits;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u' ')
+            continue;
+        if (ch < u'0' || ch > u'9')
+            break;
+        digits.append(ch);
+    }
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits.remove(0, 1);
+    if (digits.size() != 10)
+        return false;
+    return digits.startsWith(u"10") || digits.startsWith(u"11") || digits.startsWith(u"12")
+        || digits.startsWith(u"15");
+}
+
+} // namespace Kolvo

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace Kolvo {
+
+// Every NUL removed, then leading and trailing spaces (the space character only). Every stored
+// text field is shown and compared through this.
+QString CleanText(QStringView text);
+
+// CleanText of the text less its last n characters.
+QString DropLastChars(QStringView text, int n);
+
+// The text's leading decimal number, 0 when it does not begin with one. Blanks before and inside
+// the number are skipped; a sign, a decimal point and an exponent are read.
+double Val(QStringView text);
+
+// Rounds to the nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+
+// True for a mobile number of the ranges 010, 011, 012 and 015 followed by eight digits,
+// with or without the leading zero.
+bool IsMobileNumber(QStringView text);
+
+} // namespace Kolvo

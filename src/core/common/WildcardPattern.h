@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// The one wildcard rule of every search-as-you-type list:
+//   *        any run of characters, also none
+//   ?        any one character
+//   #        any one digit 0-9
+//   [list]   any one character of the list; "a-f" inside is a range
+//   [!list]  any one character not in the list
+// every other character matches itself. Inside brackets *, ? and # are plain characters.
+// "[]" matches no character at all (it stands for nothing); an opening "[" without its closing
+// "]" is a plain character, so a half-typed pattern still searches.
+// The pattern is compiled once so that a search can test thousands of names per keystroke.
+class WildcardPattern
+{
+public:
+    WildcardPattern(QStringView pattern, Qt::CaseSensitivity sensitivity);
+
+    bool matches(QStringView text) const;
+    // The same match over code-page-1256 bytes as stored in a record, without decoding them.
+    bool matchesCp1256(QByteArrayView bytes) const;
+
+    // "*" + text + "*": the pattern of the pickers, which find every name containing the text.
+    static WildcardPattern containing(QStringView text, Qt::CaseSensitivity sensitivity);
+
+private:
+    enum class Kind : unsigned char { Star, AnyChar, Digit, Literal, Set };
+    struct Range
+    {
+        char16_t low;
+        char16_t high;
+    };
+    struct Token
+    {
+        explicit Token(Kind kind, char16_t ch = 0)
+            : kind(kind)
+            , ch(ch)
+        { }
+        Kind kind;
+        bool negated = false;
+        char16_t ch;
+        std::vector<Range> ranges;
+    };
+
+    template<typename CharAt>
+    bool matchWith(qsizetype length, CharAt charAt) const;
+    bool matchesOne(const Token &token, char16_t ch) const;
+    char16_t fold(char16_t ch) const;
+
+    std::vector<Token> m_tokens;
+    Qt::CaseSensitivity m_sensitivity;
+};

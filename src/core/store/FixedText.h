@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/common/CodePage1256.h"
+#include "core/common/Text.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+
+namespace FixedTextDetail {
+// Compares a field's cleaned bytes (NULs dropped, outer spaces trimmed) with an already cleaned
+// argument, without building the cleaned field.
+bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument);
+bool isBlank(QByteArrayView field);
+} // namespace FixedTextDetail
+
+// A text field of N characters, kept as the code-page-1256 bytes stored in the file. A field
+// never written holds zero bytes; writing pads with spaces.
+template<std::size_t N>
+class FixedText
+{
+public:
+    static constexpr qsizetype Width = qsizetype(N);
+
+    // The field's value: its characters through CleanText.
+    QString text() const { return Kolvo::CleanText(rawText()); }
+    // Every stored character, NULs and padding included.
+    QString rawText() const { return Kolvo::DecodeCp1256(bytes()); }
+    // Cut to the first N characters, or padded on the right with spaces.
+    void setText(QStringView text)
+    {
+        const QStringView kept = text.left(Width);
+        Kolvo::EncodeCp1256Into(kept, m_bytes.data());
+        std::fill(m_bytes.begin() + kept.size(), m_bytes.end(), ' ');
+    }
+    // True when the value is empty: nothing but NULs and spaces.
+    bool isEmpty() const { return FixedTextDetail::isBlank(bytes()); }
+    // True when the value equals cleaned bytes (see Kolvo::CleanText) without decoding.
+    bool equalsCleaned(QByteArrayView cleanedBytes) const
+    {
+        return FixedTextDetail::cleanedEquals(bytes(), cleanedBytes);
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), Width); }
+    void clear() { m_bytes.fill(0); }
+
+private:
+    std::array<char, N> m_bytes{};
+};

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/common/IoStatus.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Byte-level access to a record file: fixed-length records numbered from 1, no header. Every call
+// opens the file, does its work and closes it again.
+namespace RecordFile {
+
+// Reads records 1 to count into dest (count * length bytes). Records past the end of the file
+// read as zero bytes; a missing file is created empty. A file longer than count records keeps
+// its extra bytes, which are not read.
+IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
+
+// Writes bytes at the start of record firstRecord. Writing past the end extends the file with
+// zero bytes, which read back as never-written records. Nothing shortens the file.
+IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes);
+
+} // namespace RecordFile

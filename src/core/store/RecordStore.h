@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/common/CodePage1256.h"
+#include "core/common/IoStatus.h"
+#include "core/common/Text.h"
+#include "core/store/FixedText.h"
+#include "core/store/RecordFile.h"
+
+#include <QString>
+
+#include <type_traits>
+#include <vector>
+
+// A record layout is a struct of byte fields in file order: no padding, no alignment, exactly
+// Length bytes, with an isFree() that tests its key field.
+template<typename R>
+concept RecordLayout = std::is_trivially_copyable_v<R> && alignof(R) == 1
+    && sizeof(R) == std::size_t(R::Length) && requires(const R &record) {
+           { record.isFree() } -> std::same_as<bool>;
+       };
+
+// The memory table of one record file: slots 0 to capacity, slot n mirroring record n. Slot 0
+// stands for no record and is never loaded, saved or searched.
+template<RecordLayout R>
+class RecordStore
+{
+public:
+    RecordStore(QString path, int capacity)
+        : m_path(std::move(path))
+        , m_slots(std::size_t(capacity) + 1)
+    { }
+
+    const QString &path() const { return m_path; }
+    int capacity() const { return int(m_slots.size()) - 1; }
+    bool isRecordNumber(int n) const { return n >= 1 && n <= capacity(); }
+
+    R &operator[](int n) { return m_slots.at(std::size_t(n)); }
+    const R &operator[](int n) const { return m_slots.at(std::size_t(n)); }
+
+    // Reads records 1 to capacity; records past the end of the file are free slots.
+    IoStatus loadAll()
+    {
+        return RecordFile::read(m_path, reinterpret_cast<char *>(&m_slots[1]), R::Length,
+                                capacity());
+    }
+
+    // Writes slot n to record n. A number outside 1..capacity never reaches the file.
+    IoStatus saveOne(int n) const
+    {
+        if (!isRecordNumber(n)) {
+            return IoStatus::failure(
+                m_path, QStringLiteral("رقم السجل %1 خارج المدى من 1 إلى %2").arg(n).arg(capacity()));
+        }
+        return RecordFile::write(m_path, R::Length, n, bytesOf(n, 1));
+    }
+
+    // Writes slots 1 to capacity over records 1 to capacity.
+    IoStatus saveAll() const { return RecordFile::write(m_path, R::Length, 1, bytesOf(1, capacity())); }
+
+    // The lowest free slot, 0 when every slot is in use.
+    int firstFree() const
+    {
+        for (int n = 1; n <= capacity(); ++n) {
+            if (m_slots[std::size_t(n)].isFree())
+                return n;
+        }
+        return 0;
+    }
+
+    // The lowest slot whose cleaned field equals the cleaned value, letter case significant;
+    // 0 when none does.
+    template<std::size_t W>
+    int find(FixedText<W> R::*field, QStringView value) const
+    {
+        const QString cleaned = Kolvo::CleanText(value);
+        QByteArray bytes(cleaned.size(), Qt::Uninitialized);
+        // A character the code page cannot hold is in no stored field.
+        if (!Kolvo::EncodeCp1256Into(cleaned, bytes.data()))
+            return 0;
+        for (int n = 1; n <= capacity(); ++n) {
+            if ((m_slots[std::size_t(n)].*field).equalsCleaned(bytes))
+                return n;
+        }
+        return 0;
+    }
+
+    // Every slot back to zero bytes, as a record never written.
+    void clearAll() { std::fill(m_slots.begin(), m_slots.end(), R{}); }
+
+private:
+    QByteArrayView bytesOf(int first, int count) const
+    {
+        return QByteArrayView(reinterpret_cast<const char *>(&m_slots[std::size_t(first)]),
+                              qsizetype(count) * R::Length);
+    }
+
+    QString m_path;
+    std::vector<R> m_slots;
+};

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/ProgramState.h"
+#include "screens/app/FormMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    // Latin drug names in Noto Sans; Arabic captions fall back to its Arabic companion.
+    QFont font(QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
+                           QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")});
+    font.setPointSize(10);
+    QApplication::setFont(font);
+
+    const Clock clock;
+    ProgramState state(QApplication::applicationDirPath(),
+                       QFileInfo(QApplication::applicationFilePath()).completeBaseName(), clock);
+    FormMain window(state);
+    if (!window.startUp())
+        return 1;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/app/FormMain.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "screens/app/FormSettinngs.h"
+#include "screens/app/FormStarter.h"
+#include "screens/common/DailyBackup.h"
+#include "screens/common/MessageBox.h"
+#include "screens/common/WidgetHelpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+struct MenuEntry
+{
+    const char16_t *name;
+    const char16_t *caption;
+};
+
+struct Menu
+{
+    MenuEntry menu;
+    std::initializer_list<MenuEntry> commands;
+};
+
+// The main menu in its order; each screen's own code connects to its command by name.
+const std::initializer_list<Menu> MainMenu = {
+    {{u"mnufiles", u"ملف"}, {{u"mnucleardatta", u"تصفية البيانات"}}},
+    {{u"mnuPrescreptions", u"الروشته"}, {{u"PrescreptionsWriteone", u"شاشة الروشتات"}}},
+    {{u"Printing", u"الطباعة"}, {{u"PrintingSetuppage", u"اعدادات الطباعة"}}},
+    {{u"mnuDoctors", u"الطبيب"}, {{u"mnuDoctorsData", u"بيانات الاطباء"}}},
+    {{u"mnuPatient", u"المريض"},
+     {{u"MNu_Pat_Editor", u"بيانات المرضي"}, {u"mnuPatientHistory", u"سجلات المرضي"}}},
+    {{u"mnuMedications", u"الادوية"}, {{u"mnuMedicationsEditors", u"بيانات الادوية"}}},
+    {{u"mnuhisabat", u"ماليات"}, {{u"mnuhisabatScreen", u"شاشة الحسابات"}}},
+    {{u"mnusettings", u"اعدادات"}, {{u"mnucontrolpannel", u"لوحة التحكم"}}},
+    {{u"mnuUpdate", u"تحديث"}, {{u"mnuUpdateyourversion", u"تحديث نسختك"}}},
+};
+
+QString text(const char16_t *literal)
+{
+    return QString::fromUtf16(literal);
+}
+
+// The background: a calm clinical gradient with a large, faint prescription sign.
+QPixmap backgroundPicture()
+{
+    QPixmap picture(1200, 800);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, picture.height());
+    gradient.setColorAt(0.0, QColor(0xE8, 0xF4, 0xF5));
+    gradient.setColorAt(1.0, QColor(0x9C, 0xCB, 0xD1));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(360);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x0F, 0x5F, 0x6E, 40));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString(QChar(0x211E)));
+    font.setPixelSize(64);
+    painter.setFont(font);
+    painter.setPen(QColor(0x0F, 0x5F, 0x6E, 120));
+    painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("Quorvel"));
+    return picture;
+}
+
+QIcon programIcon()
+{
+    QPixmap icon(64, 64);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x0F, 0x5F, 0x6E));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(icon.rect(), 12, 12);
+    QFont font = painter.font();
+    font.setPixelSize(44);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(icon.rect(), Qt::AlignCenter, QString(QChar(0x211E)));
+    return QIcon(icon);
+}
+
+} // namespace
+
+FormMain::FormMain(ProgramState &state, QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowIcon(programIcon());
+    setLayoutDirection(Qt::RightToLeft);
+
+    // The picture is not in a layout: each resize stretches it over the whole window.
+    auto *background = new QWidget(this);
+    m_image1 = new QLabel(background);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setPixmap(backgroundPicture());
+    m_image1->setAccessibleName(QStringLiteral("Quorvel"));
+    setCentralWidget(background);
+    buildMenu();
+    resize(900, 600);
+}
+
+void FormMain::buildMenu()
+{
+    for (const Menu &menu : MainMenu) {
+        QMenu *top = menuBar()->addMenu(text(menu.menu.caption));
+        top->setObjectName(text(menu.menu.name));
+        for (const MenuEntry &entry : menu.commands)
+            top->addAction(text(entry.caption))->setObjectName(text(entry.name));
+    }
+    connect(command(QStringLiteral("mnucontrolpannel")), &QAction::triggered, this,
+            &FormMain::openControlPanel);
+}
+
+QAction *FormMain::command(const QString &name) const
+{
+    return menuBar()->findChild<QAction *>(name);
+}
+
+bool FormMain::startUp()
+{
+    QPointer<FormStarter> splash = new FormStarter(m_state.programName);
+    splash->show();
+    QApplication::processEvents();
+
+    // Without its data folder the program has nothing to work on; it ends before creating or
+    // writing anything, rather than start empty over a misplaced installation.
+    if (!Kolvo::FolderExists(m_state.folders.DataFolder)) {
+        if (splash)
+            splash->close();
+        MessageBox::show(this,
+                         QStringLiteral("لا يمكن تشغيل البرنامج: مجلد البيانات غير موجود\n%1\n"
+                                        "تأكد من تثبيت البرنامج كاملا ثم أعد تشغيله.")
+                             .arg(QDir::toNativeSeparators(m_state.folders.DataFolder)),
+                         MessageBox::Icon::Error);
+        return false;
+    }
+
+    for (const QString &folder : {m_state.folders.ImagesFolder, m_state.folders.PrescImagesFolder,
+                                  m_state.folders.PatientImagesFolder}) {
+        IoStatus status;
+        if (!Kolvo::EnsureFolder(folder, &status) && !status.ok()) {
+            MessageBox::show(this,
+                             QStringLiteral("تعذر إنشاء مجلد الصور\n%1\nالسبب: %2")
+                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             MessageBox::Icon::Error);
+        }
+    }
+    QApplication::processEvents();
+
+    setWindowTitle(QStringLiteral("Nuvaro "));
+
+    if (splash)
+        splash->close();
+    return true;
+}
+
+void FormMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Kolvo::StretchImageToForm(centralWidget(), m_image1);
+}
+
+void FormMain::closeEvent(QCloseEvent *event)
+{
+    backUpUnlessScripts();
+    QMainWindow::closeEvent(event);
+}
+
+void FormMain::backUpUnlessScripts()
+{
+    if (!Kolvo::FolderExists(u"Scripts"))
+        Kolvo::DailyBackup(m_state, this);
+}
+
+void FormMain::openControlPanel()
+{
+    FormSettinngs panel(m_state, this);
+    panel.exec();
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/common/DailyBackup.h"
+
+#include "core/app/BackupTree.h"
+#include "core/app/FolderCopy.h"
+#include "core/app/ProgramState.h"
+#include "screens/common/Pointer.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace Kolvo {
+
+bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owner,
+                     const QStringList &excluded)
+{
+    ShowHourglass();
+    QProgressDialog progress(QStringLiteral("جاري نسخ ملفات البرنامج احتياطيا ..."),
+                             QStringLiteral("إلغاء"), 0, 0, owner);
+    progress.setWindowTitle(QStringLiteral("نسخة احتياطية"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setLayoutDirection(Qt::RightToLeft);
+    progress.setMinimumDuration(500);
+
+    FolderCopy copy(source, target);
+    for (const QString &folder : excluded)
+        copy.exclude(folder);
+    const bool copied = copy.run([&progress](qsizetype done, qsizetype total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    ShowArrow();
+    return copied;
+}
+
+void DailyBackup(const ProgramState &state, QWidget *owner)
+{
+    const QString hourFolder = Backup::PrepareHourFolder(state);
+    // When the backup tree lies inside the program folder (a program kept at a drive's root or
+    // in the home folder), earlier backups are not copied into the new one.
+    ShellCopyFolder(state.folders.ProgramFolder, hourFolder, owner, {Backup::TreeFolder(state)});
+}
+
+} // namespace Kolvo

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/common/GridHelpers.h"
+
+#include "core/common/Text.h"
+#include "screens/common/Desktop.h"
+#include "screens/common/MessageBox.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Kolvo {
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int MaxColumns = 51;
+
+class CentredDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+} // namespace
+
+int TwipsToPixels(int twips)
+{
+    return int(std::lround(double(twips) / TwipsPerPixel));
+}
+
+int PixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+void CenterGridColumns(QAbstractItemView *grid)
+{
+    grid->setItemDelegate(new CentredDelegate(grid));
+}
+
+void FlxSetColumnWdth(QTableView *grid, QStringView widths)
+{
+    const auto parts = widths.split(u'-');
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    // A layout may hide a column with width 0 or keep it narrower than the style's minimum.
+    grid->horizontalHeader()->setMinimumSectionSize(0);
+    for (int k = 0; k < MaxColumns && k < parts.size() && k < columns; ++k) {
+        const double twips = Val(parts[k]);
+        grid->setColumnWidth(k, TwipsToPixels(int(std::clamp(twips, 0.0, 1e6))));
+    }
+}
+
+QString GridColumnWidths(const QTableView *grid)
+{
+    QString joined;
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    for (int k = 0; k < columns; ++k)
+        joined += QString::number(PixelsToTwips(grid->columnWidth(k))) + u'-';
+    return DropLastChars(joined, 1);
+}
+
+void CopyGridColumnWidths(QTableView *grid, QWidget *messageParent)
+{
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const QString text = u"FlxSetColumnWdth "_s + grid->objectName() + u",\""_s
+        + GridColumnWidths(grid) + u'"';
+    SetClipboardText(text);
+    MessageBox::show(messageParent, QStringLiteral("ColWidths is copied to clipborad "));
+    MessageBox::show(messageParent, text);
+}
+
+} // namespace Kolvo

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/common/MessageBox.h"
+
+#include "core/common/IoStatus.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+MessageBox::Recorder *MessageBox::s_recorder = nullptr;
+
+MessageBox::Recorder::Recorder()
+{
+    s_recorder = this;
+}
+
+MessageBox::Recorder::~Recorder()
+{
+    s_recorder = nullptr;
+}
+
+void MessageBox::show(QWidget *parent, const QString &text, Icon icon)
+{
+    if (s_recorder) {
+        s_recorder->texts.append(text);
+        s_recorder->icons.append(icon);
+        return;
+    }
+    const QMessageBox::Icon boxIcon = icon == Icon::Error ? QMessageBox::Critical
+        : icon == Icon::Information                       ? QMessageBox::Information
+                                                          : QMessageBox::NoIcon;
+    QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
+void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
+{
+    show(parent,
+         QStringLiteral("لم يتم الحفظ: تعذرت الكتابة في الملف\n%1\nالسبب: %2\n"
+                        "التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب.")
+             .arg(status.path(), status.reason()),
+         Icon::Error);
+}
+
+void MessageBox::showLoadFailure(QWidget *parent, const IoStatus &status)
+{
+    show(parent,
+         QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2").arg(status.path(), status.reason()),
+         Icon::Error);
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IoStatus;
+class QWidget;
+
+// Every message the program shows goes through here, so that tests can read what the user would
+// have seen instead of facing a dialog that waits for a click.
+class MessageBox
+{
+public:
+    enum class Icon { Plain, Information, Error };
+
+    static void show(QWidget *parent, const QString &text, Icon icon = Icon::Plain);
+    // "Nothing was saved" with the file and the system's reason; the caller keeps the change.
+    static void showSaveFailure(QWidget *parent, const IoStatus &status);
+    // A file that could not be read, with the file and the system's reason.
+    static void showLoadFailure(QWidget *parent, const IoStatus &status);
+
+    // While a Recorder lives, messages are appended to it instead of being shown.
+    class Recorder
+    {
+    public:
+        Recorder();
+        ~Recorder();
+        Recorder(const Recorder &) = delete;
+        Recorder &operator=(const Recorder &) = delete;
+        QStringList texts;
+        QList<Icon> icons;
+    };
+
+private:
+    static Recorder *s_recorder;
+};

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/BackupTree.h"
+#include "core/app/FolderCopy.h"
+#include "core/app/ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void treeIsNamedAfterProgramDayAndHour();
+    void copyReplacesFilesAndKeepsTheTree();
+    void copyNeverTakesTheTargetIntoItself();
+    void cancelledCopyReportsFalse();
+};
+
+void TestBackup::treeIsNamedAfterProgramDayAndHour()
+{
+    QTemporaryDir root;
+    FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    ProgramState state(root.filePath(u"Clinic"_s), u"X"_s, clock);
+    state.backupRoot = root.path() + u'/';
+    const QString hour = Backup::PrepareHourFolder(state);
+    QCOMPARE(hour, root.path() + u"/X_backup/Daily/240315/240315.14/"_s);
+    QVERIFY(QFileInfo(hour).isDir());
+    QCOMPARE(Backup::TreeFolder(state), root.path() + u"/X_backup/"_s);
+
+    // Later the same hour: the same folder.
+    clock.set(QDateTime(QDate(2024, 3, 15), QTime(14, 50)));
+    QCOMPARE(Backup::PrepareHourFolder(state), hour);
+}
+
+void TestBackup::copyReplacesFilesAndKeepsTheTree()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(u"Clinic"_s);
+    writeFile(program + u"/Files/DBI/pat.vorq"_s, "patients");
+    writeFile(program + u"/images/pat/0101/Help.txt"_s, "help");
+    writeFile(program + u"/.hidden"_s, "h");
+    QDir().mkpath(program + u"/Files/PreSaved"_s);
+    const QString target = root.filePath(u"backup"_s);
+    writeFile(target + u"/Clinic/Files/DBI/pat.vorq"_s, "an older and longer content");
+
+    FolderCopy copy(program, target);
+    qsizetype lastDone = 0;
+    qsizetype lastTotal = 0;
+    QVERIFY(copy.run([&](qsizetype done, qsizetype total) {
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    }));
+    QCOMPARE(lastDone, 3);
+    QCOMPARE(lastTotal, 3);
+    QCOMPARE(readFile(target + u"/Clinic/Files/DBI/pat.vorq"_s), QByteArray("patients"));
+    QCOMPARE(readFile(target + u"/Clinic/images/pat/0101/Help.txt"_s), QByteArray("help"));
+    QCOMPARE(readFile(target + u"/Clinic/.hidden"_s), QByteArray("h"));
+}
+
+void TestBackup::copyNeverTakesTheTargetIntoItself()
+{
+    // A program kept in the folder where the backup tree starts.
+    QTemporaryDir root;
+    const QString program = root.filePath(u"Clinic"_s);
+    writeFile(program + u"/Files/DBI/doctor.vorq"_s, "doctors");
+    writeFile(program + u"/X_backup/Daily/old/file"_s, "old backup");
+    const QString target = program + u"/X_backup/Daily/240315/240315.14"_s;
+    QDir().mkpath(target);
+#ifdef Q_OS_UNIX
+    // A link to a device would be read forever; links are not followed.
+    QVERIFY(QFile::link(u"/dev/zero"_s, program + u"/zero"_s));
+    QVERIFY(QFile::link(program, program + u"/loop"_s));
+#endif
+
+    FolderCopy copy(program, target);
+    copy.exclude(program + u"/X_backup"_s);
+    QVERIFY(copy.run());
+    QCOMPARE(readFile(target + u"/Clinic/Files/DBI/doctor.vorq"_s), QByteArray("doctors"));
+    QVERIFY(!QFileInfo::exists(target + u"/Clinic/X_backup"_s));
+    QVERIFY(!QFileInfo::exists(target + u"/Clinic/zero"_s));
+}
+
+void TestBackup::cancelledCopyReportsFalse()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(u"Clinic"_s);
+    for (int i = 0; i < 5; ++i)
+        writeFile(program + u"/f%1"_s.arg(i), "x");
+    FolderCopy copy(program, root.filePath(u"backup"_s));
+    QVERIFY(!copy.run([](qsizetype done, qsizetype) { return done < 2; }));
+    QCOMPARE(QDir(root.filePath(u"backup/Clinic"_s)).entryList(QDir::Files).size(), 2);
+
+    FolderCopy missing(root.filePath(u"nothing"_s), root.filePath(u"backup"_s));
+    QVERIFY(!missing.run());
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/common/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Kolvo;
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void existenceTests();
+    void ensureFolderCreatesOneLevel();
+    void textFilesAreCodePage1256WithCrLf();
+    void linesRoundTripAndSkipEmptyEntries();
+    void failedWritesNameTheFileAndTheReason();
+    void copyAndDelete();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFiles::existenceTests()
+{
+    writeBytes(path(u"a.txt"_s), "x");
+    writeBytes(path(u".hidden"_s), "x");
+    QVERIFY(FileExists(path(u"a.txt"_s)));
+    QVERIFY(FileExists(u"  "_s + path(u"a.txt"_s) + u"  "_s));
+    QVERIFY(FileExists(path(u"*.txt"_s)));
+    QVERIFY(!FileExists(path(u"*.doc"_s)));
+    QVERIFY(!FileExists(path(u".hidden"_s)));
+    QVERIFY(!FileExists(m_dir->path()));
+    QVERIFY(!FileExists(QString()));
+
+    QVERIFY(FolderExists(m_dir->path()));
+    QVERIFY(FolderExists(m_dir->path() + u'/'));
+    QVERIFY(FolderExists(m_dir->path() + u"\\"_s));
+    QVERIFY(!FolderExists(QString()));
+    QVERIFY(!FolderExists(u"   "_s));
+    QVERIFY(!FolderExists(path(u"a.txt"_s)));
+    QVERIFY(!FolderExists(path(u"missing"_s)));
+}
+
+void TestFiles::ensureFolderCreatesOneLevel()
+{
+    QVERIFY(EnsureFolder(path(u"images"_s)));
+    QVERIFY(QFileInfo(path(u"images"_s)).isDir());
+    // Existing: false and nothing changes.
+    QVERIFY(!EnsureFolder(path(u"images/"_s)));
+    // A missing parent is not created, and the status says so.
+    IoStatus status;
+    QVERIFY(!EnsureFolder(path(u"a/b"_s), &status));
+    QVERIFY(!status.ok());
+    QVERIFY(!QFileInfo::exists(path(u"a"_s)));
+    // Backslashes separate folders too.
+    QVERIFY(EnsureFolder(path(u"images\\Trelm\\"_s)));
+    QVERIFY(QFileInfo(path(u"images/Trelm"_s)).isDir());
+}
+
+void TestFiles::textFilesAreCodePage1256WithCrLf()
+{
+    const QString file = path(u"Help.txt"_s);
+    QVERIFY(WriteTextFile(file, u"مرحبا\r\nabc"_s).ok());
+    QCOMPARE(readBytes(file), QByteArray("\xE3\xD1\xCD\xC8\xC7\r\nabc\r\n"));
+    QCOMPARE(ReadTextFile(file), u"مرحبا\r\nabc\r\n"_s);
+    QCOMPARE(ReadTextFile(path(u"missing.txt"_s)), QString());
+}
+
+void TestFiles::linesRoundTripAndSkipEmptyEntries()
+{
+    const QString file = path(u"Diseases.vorq"_s);
+    QStringList lines;
+    for (int i = 0; i < 250; ++i)
+        lines << (i % 50 == 7 ? QString() : u"حالة %1"_s.arg(i));
+    QVERIFY(WriteLines(file, lines).ok());
+    QStringList expected = lines;
+    expected.removeAll(QString());
+    QCOMPARE(ReadLines(file).value(), expected);
+    QVERIFY(readBytes(file).startsWith("\xCD\xC7\xE1\xC9 0\r\n"));
+
+    // Lines ended by a lone LF or a missing last line end are read too.
+    writeBytes(file, "a\nb\r\nc");
+    QCOMPARE(ReadLines(file).value(), QStringList({u"a"_s, u"b"_s, u"c"_s}));
+
+    IoStatus status;
+    QVERIFY(!ReadLines(path(u"missing"_s), &status).has_value());
+    QCOMPARE(status.path(), path(u"missing"_s));
+}
+
+void TestFiles::failedWritesNameTheFileAndTheReason()
+{
+    // A file where a folder is expected cannot be written below.
+    writeBytes(path(u"blocker"_s), "x");
+    const QString target = path(u"blocker/file.txt"_s);
+    const IoStatus text = WriteTextFile(target, u"abc"_s);
+    QVERIFY(!text.ok());
+    QCOMPARE(text.path(), target);
+    QVERIFY(!text.reason().isEmpty());
+    QVERIFY(!WriteLines(target, {u"abc"_s}).ok());
+
+#ifdef Q_OS_LINUX
+    QVERIFY(QFile::link(u"/dev/full"_s, path(u"full.txt"_s)));
+    const IoStatus full = WriteTextFile(path(u"full.txt"_s), u"abc"_s);
+    QVERIFY(!full.ok());
+    QCOMPARE(full.path(), path(u"full.txt"_s));
+#endif
+}
+
+void TestFiles::copyAndDelete()
+{
+    writeBytes(path(u"src"_s), "new");
+    writeBytes(path(u"dst"_s), "old content");
+    QVERIFY(TryCopyFile(path(u"src"_s), path(u"dst"_s)));
+    QCOMPARE(readBytes(path(u"dst"_s)), QByteArray("new"));
+    QVERIFY(!TryCopyFile(path(u"missing"_s), path(u"dst2"_s)));
+
+    QFile::setPermissions(path(u"dst"_s), QFileDevice::ReadOwner);
+    QVERIFY(DeleteFileForce(path(u"dst"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"dst"_s)));
+    QVERIFY(!DeleteFileForce(path(u"dst"_s)));
+    DeleteFileQuiet(path(u"dst"_s));
+    DeleteFileQuiet(path(u"src"_s));
+    QVERIFY(!QFileInfo::exists(path(u"src"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/store/FixedText.h"
+#include "core/store/LittleEndian.h"
+#include "core/store/RecordStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A small layout with one field of every kind:
+// Name 0-9, Key 10-14, Count 15-16, Flag 17-18, Price 19-22, Stamp 23-30, Reserved 31-33.
+struct TestRecord
+{
+    static constexpr int Length = 34;
+    FixedText<10> Name;
+    FixedText<5> Key;
+    Int16 Count;
+    Boolean Flag;
+    Single Price;
+    Double Stamp;
+    Reserved<3> Spare;
+    bool isFree() const { return Key.isEmpty(); }
+};
+
+using Store = RecordStore<TestRecord>;
+constexpr int Capacity = 5000;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// One record written from the offsets above, independently of the layout declaration.
+QByteArray fixtureRecord(const QByteArray &name, const QByteArray &key, qint16 count, quint16 flag,
+                         quint32 priceBits, double stamp, const QByteArray &spare)
+{
+    QByteArray record(TestRecord::Length, '\0');
+    std::memcpy(record.data(), name.constData(), size_t(qMin(name.size(), qsizetype(10))));
+    std::memcpy(record.data() + 10, key.constData(), size_t(qMin(key.size(), qsizetype(5))));
+    qToLittleEndian<qint16>(count, record.data() + 15);
+    qToLittleEndian<quint16>(flag, record.data() + 17);
+    qToLittleEndian<quint32>(priceBits, record.data() + 19);
+    qToLittleEndian<double>(stamp, record.data() + 23);
+    std::memcpy(record.data() + 31, spare.constData(), 3);
+    return record;
+}
+
+} // namespace
+
+class TestRecordStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void missingFileLoadsEmptyAndIsCreated();
+    void fieldsDecodeFromTheirOffsets();
+    void foreignFileRoundTripsByteForByte();
+    void textIsCutOrPaddedWithSpaces();
+    void savingFarRecordExtendsWithFreeSlots();
+    void saveAllWritesExactlyTheTable();
+    void lookupsTakeTheLowestCleanedMatch();
+    void recordNumbersOutsideTheStoreAreRefused();
+    void failedWriteIsReportedAndMemoryKept();
+    void failedLoadIsReported();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestRecordStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(u"test.vorq"_s);
+}
+
+void TestRecordStore::missingFileLoadsEmptyAndIsCreated()
+{
+    Store store(m_path, Capacity);
+    QVERIFY(store.loadAll().ok());
+    QVERIFY(QFileInfo::exists(m_path));
+    QCOMPARE(QFileInfo(m_path).size(), 0);
+    QCOMPARE(store.firstFree(), 1);
+    const TestRecord &slot = store[Capacity];
+    QCOMPARE(slot.Name.text(), QString());
+    QCOMPARE(slot.Count.value(), qint16(0));
+    QCOMPARE(slot.Flag.value(), false);
+    QCOMPARE(slot.Price.value(), 0.0f);
+    QCOMPARE(slot.Stamp.value(), 0.0);
+}
+
+void TestRecordStore::fieldsDecodeFromTheirOffsets()
+{
+    const quint32 priceBits = 0x41460000; // 12.375f
+    setFileBytes(m_path, fixtureRecord(QByteArray("\xE3\xCD\xE3\xCF  "), "010 ", -2, 0xFFFF,
+                                       priceBits, 45356.5, "\x01\x02\x03"));
+    Store store(m_path, Capacity);
+    QVERIFY(store.loadAll().ok());
+    const TestRecord &slot = store[1];
+    QCOMPARE(slot.Name.text(), u"محمد"_s);
+    QCOMPARE(slot.Key.text(), u"010"_s);
+    QCOMPARE(slot.Count.value(), qint16(-2));
+    QCOMPARE(slot.Flag.value(), true);
+    QCOMPARE(slot.Price.value(), 12.375f);
+    QCOMPARE(slot.Stamp.value(), 45356.5);
+    QCOMPARE(store.firstFree(), 2);
+}
+
+void TestRecordStore::foreignFileRoundTripsByteForByte()
+{
+    // What another program may have left: a NaN with a payload, a boolean of 5, NULs inside and
+    // after text, spaces before it, reserved bytes set, and a trailing partial record.
+    QByteArray original;
+    original += fixtureRecord(QByteArray("a\0b  \0\0x", 8), QByteArray(" k\0 ", 4), 7, 5,
+                              0x7FA00001, std::nan("1"), "\xAB\xCD\xEF");
+    original += fixtureRecord("", "", 0, 0, 0, 0.0, QByteArray(3, '\0')); // never written
+    original += fixtureRecord("\xFF\x80", "99", 1, 0, 0xFF800000, -1.25, "\x00\xFF\x00");
+    Store store(m_path, 3);
+    setFileBytes(m_path, original + QByteArray("tail", 4));
+    QVERIFY(store.loadAll().ok());
+    QCOMPARE(store[1].Name.text(), u"ab  x"_s);
+    QCOMPARE(store[1].Key.text(), u"k"_s);
+    QVERIFY(store[2].isFree());
+
+    QVERIFY(store.saveOne(1).ok());
+    QVERIFY(store.saveAll().ok());
+    QCOMPARE(fileBytes(m_path), original + QByteArray("tail", 4));
+}
+
+void TestRecordStore::textIsCutOrPaddedWithSpaces()
+{
+    Store store(m_path, Capacity);
+    QVERIFY(store.loadAll().ok());
+    store[1].Name.setText(u"Paracetamol 500"_s);
+    store[1].Key.setText(u"ab"_s);
+    store[2].Name.setText(u"دواء ٥"_s);
+    store[2].Key.setText(u"x"_s);
+    QVERIFY(store.saveOne(1).ok());
+    QVERIFY(store.saveOne(2).ok());
+    const QByteArray bytes = fileBytes(m_path);
+    QCOMPARE(bytes.mid(0, 10), QByteArray("Paracetamo"));
+    QCOMPARE(bytes.mid(10, 5), QByteArray("ab   "));
+    // The Arabic-Indic digit is not in the code page.
+    QCOMPARE(bytes.mid(34, 10), QByteArray("\xCF\xE6\xC7\xC1 ?    "));
+
+    Store reread(m_path, Capacity);
+    QVERIFY(reread.loadAll().ok());
+    QCOMPARE(reread[1].Name.text(), u"Paracetamo"_s);
+    QCOMPARE(reread[1].Key.text(), u"ab"_s);
+}
+
+void TestRecordStore::savingFarRecordExtendsWithFreeSlots()
+{
+    Store store(m_path, Capacity);
+    QVERIFY(store.loadAll().ok());
+    for (int n = 1; n <= 10; ++n) {
+        store[n].Key.setText(QString::number(n));
+        QVERIFY(store.saveOne(n).ok());
+    }
+    store[4000].Key.setText(u"far"_s);
+    QVERIFY(store.saveOne(4000).ok());
+    QCOMPARE(QFileInfo(m_path).size(), 4000 * TestRecord::Length);
+
+    Store reread(m_path, Capacity);
+    QVERIFY(reread.loadAll().ok());
+    QCOMPARE(reread.firstFree(), 11);
+    for (int n = 11; n < 4000; ++n)
+        QVERIFY(reread[n].isFree());
+    QCOMPARE(reread[4000].Key.text(), u"far"_s);
+    QCOMPARE(fileBytes(m_path).mid(10 * TestRecord::Length, 3989 * TestRecord::Length),
+             QByteArray(3989 * TestRecord::Length, '\0'));
+}
+
+void TestRecordStore::saveAllWritesExactlyTheTable()
+{
+    Store store(m_path, 30);
+    QVERIFY(store.loadAll().ok());
+    store[30].Key.setText(u"last"_s);
+    QVERIFY(store.saveAll().ok());
+    QCOMPARE(QFileInfo(m_path).size(), 30 * TestRecord::Length);
+
+    store.clearAll();
+    QVERIFY(store.saveAll().ok());
+    QCOMPARE(fileBytes(m_path), QByteArray(30 * TestRecord::Length, '\0'));
+}
+
+void TestRecordStore::lookupsTakeTheLowestCleanedMatch()
+{
+    Store store(m_path, 10);
+    QVERIFY(store.loadAll().ok());
+    store[3].Name.setText(u"Ali"_s);
+    store[3].Key.setText(u"333"_s);
+    store[5].Name.setText(u"  Ali"_s);
+    store[5].Key.setText(u"555"_s);
+    store[7].Name.setText(u"علي"_s);
+    QCOMPARE(store.find(&TestRecord::Name, u"Ali"), 3);
+    QCOMPARE(store.find(&TestRecord::Name, u" Ali  "), 3);
+    QCOMPARE(store.find(&TestRecord::Name, u"ali"), 0);
+    QCOMPARE(store.find(&TestRecord::Name, u"Al"), 0);
+    QCOMPARE(store.find(&TestRecord::Name, u"علي"), 7);
+    QCOMPARE(store.find(&TestRecord::Key, u"555"), 5);
+    // A character the code page lacks matches nothing, not a stored "?".
+    store[8].Name.setText(u"?"_s);
+    QCOMPARE(store.find(&TestRecord::Name, u"\u4E2D"), 0);
+    QCOMPARE(store.find(&TestRecord::Name, u"?"), 8);
+}
+
+void TestRecordStore::recordNumbersOutsideTheStoreAreRefused()
+{
+    Store store(m_path, 30);
+    QVERIFY(store.loadAll().ok());
+    for (int n : {0, -1, 31, 100000}) {
+        const IoStatus status = store.saveOne(n);
+        QVERIFY2(!status.ok(), qPrintable(QString::number(n)));
+        QCOMPARE(status.path(), m_path);
+    }
+    QCOMPARE(QFileInfo(m_path).size(), 0);
+}
+
+void TestRecordStore::failedWriteIsReportedAndMemoryKept()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    QVERIFY(QFile::link(u"/dev/full"_s, m_path));
+    Store store(m_path, 10);
+    store[1].Key.setText(u"typed"_s);
+    for (const IoStatus &status : {store.saveOne(1), store.saveOne(3), store.saveAll()}) {
+        QVERIFY(!status.ok());
+        QCOMPARE(status.path(), m_path);
+        QVERIFY(!status.reason().isEmpty());
+    }
+    QCOMPARE(store[1].Key.text(), u"typed"_s);
+}
+
+void TestRecordStore::failedLoadIsReported()
+{
+    QVERIFY(QDir().mkdir(m_path)); // a folder where the file should be
+    Store store(m_path, 10);
+    const IoStatus status = store.loadAll();
+    QVERIFY(!status.ok());
+    QCOMPARE(status.path(), m_path);
+
+    Store nowhere(m_dir->filePath(u"missing/test.vorq"_s), 10);
+    QVERIFY(!nowhere.loadAll().ok());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "tst_recordstore.moc"

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/ProgramState.h"
+#include "screens/app/FormMain.h"
+#include "screens/app/FormSettinngs.h"
+#include "screens/common/MessageBox.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList folderTree(const QString &root)
+{
+    QStringList entries;
+    QDir dir(root);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                   QDir::Name)) {
+        entries << info.fileName();
+        if (info.isDir()) {
+            for (const QString &below : folderTree(info.absoluteFilePath()))
+                entries << info.fileName() + u'/' + below;
+        }
+    }
+    return entries;
+}
+} // namespace
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void freshStartCreatesImageFoldersAndShowsTheMenu();
+    void startWithoutDataFolderEndsWithoutWriting();
+    void closeMakesOneBackupUnlessScriptsExists_data();
+    void closeMakesOneBackupUnlessScriptsExists();
+    void controlPanelAllowsLabCaptionChanges();
+    void backgroundFillsTheWindow();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<ProgramState> m_state;
+    QString m_program;
+    QString m_savedCurrent;
+};
+
+void TestFormMain::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_program = m_root->filePath(u"Clinic"_s);
+    QVERIFY(QDir().mkpath(m_program + u"/Files/DBI"_s));
+    QVERIFY(QDir().mkpath(m_program + u"/Files/PreSaved"_s));
+    QVERIFY(QDir().mkpath(m_root->filePath(u"home"_s)));
+    QVERIFY(QDir().mkpath(m_root->filePath(u"cwd"_s)));
+    m_savedCurrent = QDir::currentPath();
+    QDir::setCurrent(m_root->filePath(u"cwd"_s));
+    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    m_state = std::make_unique<ProgramState>(m_program, u"Quorvel"_s, *m_clock);
+    m_state->backupRoot = m_root->filePath(u"home"_s) + u'/';
+}
+
+void TestFormMain::cleanup()
+{
+    QDir::setCurrent(m_savedCurrent);
+}
+
+void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
+{
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    QVERIFY(window.startUp());
+    QVERIFY(messages.texts.isEmpty());
+    for (const auto &folder : {u"images"_s, u"images/Trelm"_s, u"images/pat"_s})
+        QVERIFY2(QFileInfo(m_program + u'/' + folder).isDir(), qPrintable(folder));
+    QCOMPARE(window.windowTitle(), u"Nuvaro "_s);
+
+    QStringList menus;
+    QStringList commands;
+    for (QAction *action : window.menuBar()->actions()) {
+        menus << action->menu()->objectName() + u'=' + action->text();
+        for (QAction *command : action->menu()->actions())
+            commands << command->objectName() + u'=' + command->text();
+    }
+    QCOMPARE(menus, QStringList({u"mnufiles=ملف"_s, u"mnuPrescreptions=الروشته"_s,
+                                 u"Printing=الطباعة"_s, u"mnuDoctors=الطبيب"_s,
+                                 u"mnuPatient=المريض"_s, u"mnuMedications=الادوية"_s,
+                                 u"mnuhisabat=ماليات"_s, u"mnusettings=اعدادات"_s,
+                                 u"mnuUpdate=تحديث"_s}));
+    QCOMPARE(commands,
+             QStringList({u"mnucleardatta=تصفية البيانات"_s, u"PrescreptionsWriteone=شاشة الروشتات"_s,
+                          u"PrintingSetuppage=اعدادات الطباعة"_s, u"mnuDoctorsData=بيانات الاطباء"_s,
+                          u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
+                          u"mnuMedicationsEditors=بيانات الادوية"_s,
+                          u"mnuhisabatScreen=شاشة الحسابات"_s, u"mnucontrolpannel=لوحة التحكم"_s,
+                          u"mnuUpdateyourversion=تحديث نسختك"_s}));
+    QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+
+    // A second start over existing folders is just as quiet.
+    FormMain again(*m_state);
+    QVERIFY(again.startUp());
+    QVERIFY(messages.texts.isEmpty());
+}
+
+void TestFormMain::startWithoutDataFolderEndsWithoutWriting()
+{
+    QVERIFY(QDir(m_program + u"/Files"_s).removeRecursively());
+    const QStringList before = folderTree(m_root->path());
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    QVERIFY(!window.startUp());
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(m_state->folders.DataFolder)));
+    QCOMPARE(messages.icons[0], MessageBox::Icon::Error);
+    QCOMPARE(folderTree(m_root->path()), before);
+}
+
+void TestFormMain::closeMakesOneBackupUnlessScriptsExists_data()
+{
+    QTest::addColumn<bool>("scripts");
+    QTest::newRow("no Scripts folder") << false;
+    QTest::newRow("Scripts folder") << true;
+}
+
+void TestFormMain::closeMakesOneBackupUnlessScriptsExists()
+{
+    QFETCH(bool, scripts);
+    if (scripts)
+        QVERIFY(QDir().mkdir(u"Scripts"_s));
+    {
+        QFile file(m_program + u"/Files/DBI/pat.vorq"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("patients");
+    }
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    window.show();
+    QVERIFY(window.close());
+
+    const QString home = m_root->filePath(u"home"_s);
+    if (scripts) {
+        QCOMPARE(folderTree(home), QStringList());
+        return;
+    }
+    const QString hour = home + u"/Quorvel_backup/Daily/240315/240315.14"_s;
+    QCOMPARE(QDir(home + u"/Quorvel_backup/Daily"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({u"240315"_s}));
+    QCOMPARE(QDir(home + u"/Quorvel_backup/Daily/240315"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({u"240315.14"_s}));
+    QStringList expected{u"Clinic"_s};
+    for (const QString &entry : folderTree(m_program))
+        expected << u"Clinic/"_s + entry;
+    QCOMPARE(folderTree(hour), expected);
+}
+
+void TestFormMain::controlPanelAllowsLabCaptionChanges()
+{
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    QVERIFY(!m_state->LabCaptionsEditable);
+    MessageBox::Recorder messages;
+    QTimer::singleShot(0, this, [] {
+        auto *panel = qobject_cast<FormSettinngs *>(QApplication::activeModalWidget());
+        QVERIFY(panel);
+        QCOMPARE(panel->windowTitle(), u"Control Panel"_s);
+        panel->findChild<QAction *>(u"mnuadvancedallowlabchangecaption"_s)->trigger();
+        panel->close();
+    });
+    window.command(u"mnucontrolpannel"_s)->trigger();
+    QVERIFY(m_state->LabCaptionsEditable);
+    QCOMPARE(messages.texts, QStringList({u"Now you can rename lab captions in prescreption"_s}));
+    QCOMPARE(messages.icons, QList<MessageBox::Icon>({MessageBox::Icon::Information}));
+}
+
+void TestFormMain::backgroundFillsTheWindow()
+{
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    window.show();
+    window.resize(700, 500);
+    auto *image = window.findChild<QLabel *>(u"Image1"_s);
+    QVERIFY(image);
+    QTRY_COMPARE(image->size(), window.centralWidget()->size());
+    QVERIFY(image->hasScaledContents());
+}
+
+QTEST_MAIN(TestFormMain)
+#include "tst_formmain.moc"
