@@ -6,6 +6,8 @@
 WildcardPattern::WildcardPattern(QStringView pattern, Qt::CaseSensitivity sensitivity)
     : m_sensitivity(sensitivity)
 {
+    for (int byte = 0; byte < 256; ++byte)
+        m_byteChars[byte] = fold(Kolvo::Cp1256ToChar(uchar(byte)).unicode());
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const char16_t ch = pattern[i].unicode();
         if (ch == u'*') {
@@ -81,7 +83,7 @@ bool WildcardPattern::matchesOne(const Token &token, char16_t ch) const
     return false;
 }
 
-// Every token but the star takes exactly one character, so the classic matcher that remembers
+// charAt gives the text's characters already folded. Every token but the star takes exactly one character, so the classic matcher that remembers
 // only the last star and backtracks to it is complete and needs no recursion.
 template<typename CharAt>
 bool WildcardPattern::matchWith(qsizetype length, CharAt charAt) const
@@ -95,7 +97,7 @@ bool WildcardPattern::matchWith(qsizetype length, CharAt charAt) const
         if (t < tokenCount && m_tokens[t].kind == Kind::Star) {
             starToken = t++;
             starText = s;
-        } else if (t < tokenCount && matchesOne(m_tokens[t], fold(charAt(s)))) {
+        } else if (t < tokenCount && matchesOne(m_tokens[t], charAt(s))) {
             ++t;
             ++s;
         } else if (starToken != tokenCount) {
@@ -112,12 +114,11 @@ bool WildcardPattern::matchWith(qsizetype length, CharAt charAt) const
 
 bool WildcardPattern::matches(QStringView text) const
 {
-    return matchWith(text.size(), [text](qsizetype i) { return text[i].unicode(); });
+    return matchWith(text.size(), [this, text](qsizetype i) { return fold(text[i].unicode()); });
 }
 
 bool WildcardPattern::matchesCp1256(QByteArrayView bytes) const
 {
-    return matchWith(bytes.size(), [bytes](qsizetype i) {
-        return Kolvo::Cp1256ToChar(static_cast<unsigned char>(bytes[i])).unicode();
-    });
+    return matchWith(bytes.size(),
+                     [this, bytes](qsizetype i) { return m_byteChars[uchar(bytes[i])]; });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 // The one wildcard rule of every search-as-you-type list:
@@ -55,4 +56,7 @@ private:
 
     std::vector<Token> m_tokens;
     Qt::CaseSensitivity m_sensitivity;
+    // Every code-page byte already decoded and folded, so that scanning stored bytes costs one
+    // table read per character.
+    std::array<char16_t, 256> m_byteChars{};
 };
