@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     ProgramState state(QApplication::applicationDirPath(),
                        QFileInfo(QApplication::applicationFilePath()).completeBaseName(), clock);
     FormMain window(state);
+    QObject::connect(&window, &FormMain::programEnded, &app, [] { QCoreApplication::exit(0); });
     if (!window.startUp())
         return 1;
     window.show();

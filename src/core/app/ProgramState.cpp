@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/ProgramState.h"
 
+#include "core/drugs/ModDrugs.h"
+#include "core/people/ModDoctor.h"
+#include "core/people/ModPatient.h"
+#include "core/store/ModPresc.h"
+
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -22,4 +27,34 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
     , programName(std::move(programName))
     , clock(clock)
     , backupRoot(defaultBackupRoot(folders.ProgramFolder))
+    , Drugs(folders.dataFile(u"Remede.vorq"_s), MaxDrugs)
+    , PrescriptionTable(folders.dataFile(u"Presc.vorq"_s), MaxPrescriptions)
+    , PatientTable(folders.dataFile(u"pat.vorq"_s), MaxPatients)
+    , DoctorTable(folders.dataFile(u"doctor.vorq"_s), MaxDoctors)
 { }
+
+IoStatus ProgramState::loadStores()
+{
+    if (IoStatus status = LoadDrugs(Drugs); !status)
+        return status;
+    FillGenericNames(GenericNames);
+    if (IoStatus status = LoadPrescriptions(PrescriptionTable); !status)
+        return status;
+    if (IoStatus status = LoadPatients(PatientTable); !status)
+        return status;
+    return LoadDoctors(DoctorTable);
+}
+
+QList<IoStatus> ProgramState::clearStores()
+{
+    PrescriptionTable.clearAll();
+    PatientTable.clearAll();
+    DoctorTable.clearAll();
+    QList<IoStatus> failures;
+    for (const IoStatus &status : {SaveAllPrescriptions(PrescriptionTable),
+                                   SaveAllPatients(PatientTable), SaveAllDoctors(DoctorTable)}) {
+        if (!status)
+            failures.append(status);
+    }
+    return failures;
+}

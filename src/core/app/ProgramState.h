@@ -4,8 +4,15 @@
 #include "core/app/ProgramFolders.h"
 #include "core/common/Clock.h"
 #include "core/common/Dates.h"
+#include "core/common/IoStatus.h"
+#include "core/drugs/DrugRecord.h"
+#include "core/people/DoctorRecord.h"
+#include "core/people/PatientRecord.h"
+#include "core/store/PrescriptionRecord.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Everything the program shares between its screens for the whole run: the folders, the
 // program-wide tables, the control panel's switch and the answer values through which modal
@@ -23,6 +30,19 @@ public:
     // Where the daily backup tree starts: the program's drive root on Windows, the user's home
     // folder elsewhere (a file system's root is not writable there).
     QString backupRoot;
+
+    // The program-wide tables, loaded at start-up and shared by every screen.
+    DrugStore Drugs;
+    QStringList GenericNames;
+    PrescriptionStore PrescriptionTable;
+    PatientStore PatientTable;
+    DoctorStore DoctorTable;
+
+    // The start-up loads, in their order; stops at the first file that cannot be read.
+    IoStatus loadStores();
+    // Empties the prescription, patient and doctor tables and rewrites their three files whole.
+    // Returns the files that could not be written.
+    QList<IoStatus> clearStores();
 
     // Set by the control panel, read by the lab screen; never stored.
     bool LabCaptionsEditable = false;

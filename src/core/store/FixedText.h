@@ -14,6 +14,8 @@ namespace FixedTextDetail {
 // argument, without building the cleaned field.
 bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument);
 bool isBlank(QByteArrayView field);
+// Compares the field with spaces trimmed from both ends (NULs kept) against a trimmed argument.
+bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument);
 } // namespace FixedTextDetail
 
 // A text field of N characters, kept as the code-page-1256 bytes stored in the file. A field
@@ -41,6 +43,11 @@ public:
     bool equalsCleaned(QByteArrayView cleanedBytes) const
     {
         return FixedTextDetail::cleanedEquals(bytes(), cleanedBytes);
+    }
+    // True when the field with only its outer spaces trimmed equals the trimmed bytes.
+    bool equalsTrimmed(QByteArrayView trimmedBytes) const
+    {
+        return FixedTextDetail::trimmedEquals(bytes(), trimmedBytes);
     }
     QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), Width); }
     void clear() { m_bytes.fill(0); }

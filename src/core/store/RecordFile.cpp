@@ -41,6 +41,16 @@ bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument)
     }
     return k == cleanedArgument.size();
 }
+bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument)
+{
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && field[begin] == ' ')
+        ++begin;
+    while (end > begin && field[end - 1] == ' ')
+        --end;
+    return field.sliced(begin, end - begin) == trimmedArgument;
+}
 } // namespace FixedTextDetail
 
 namespace RecordFile {

@@ -35,8 +35,12 @@ public:
     int capacity() const { return int(m_slots.size()) - 1; }
     bool isRecordNumber(int n) const { return n >= 1 && n <= capacity(); }
 
+    // Slot n, 0 to capacity; any other n is a programming error.
     R &operator[](int n) { return m_slots.at(std::size_t(n)); }
     const R &operator[](int n) const { return m_slots.at(std::size_t(n)); }
+    // Record n, or nullptr when n is no record number: for numbers read from files, which may
+    // hold anything.
+    const R *record(int n) const { return isRecordNumber(n) ? &m_slots[std::size_t(n)] : nullptr; }
 
     // Reads records 1 to capacity; records past the end of the file are free slots.
     IoStatus loadAll()
@@ -52,11 +56,23 @@ public:
             return IoStatus::failure(
                 m_path, QStringLiteral("رقم السجل %1 خارج المدى من 1 إلى %2").arg(n).arg(capacity()));
         }
-        return RecordFile::write(m_path, R::Length, n, bytesOf(n, 1));
+        return saveRange(n, 1);
     }
 
     // Writes slots 1 to capacity over records 1 to capacity.
-    IoStatus saveAll() const { return RecordFile::write(m_path, R::Length, 1, bytesOf(1, capacity())); }
+    IoStatus saveAll() const { return saveRange(1, capacity()); }
+
+    // Writes slots first to first + count - 1 in one opening of the file.
+    IoStatus saveRange(int first, int count) const
+    {
+        if (count < 1 || !isRecordNumber(first) || !isRecordNumber(first + count - 1)) {
+            return IoStatus::failure(m_path, QStringLiteral("السجلات من %1 إلى %2 خارج المدى من 1 إلى %3")
+                                                 .arg(first)
+                                                 .arg(first + count - 1)
+                                                 .arg(capacity()));
+        }
+        return RecordFile::write(m_path, R::Length, first, bytesOf(first, count));
+    }
 
     // The lowest free slot, 0 when every slot is in use.
     int firstFree() const

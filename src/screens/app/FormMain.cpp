@@ -124,6 +124,8 @@ void FormMain::buildMenu()
     }
     connect(command(QStringLiteral("mnucontrolpannel")), &QAction::triggered, this,
             &FormMain::openControlPanel);
+    connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
+            &FormMain::clearData);
 }
 
 QAction *FormMain::command(const QString &name) const
@@ -164,6 +166,19 @@ bool FormMain::startUp()
 
     setWindowTitle(QStringLiteral("Nuvaro "));
 
+    // A store that cannot be read would look empty, and the next new record would overwrite
+    // record 1 of the real file: the program ends instead.
+    if (const IoStatus status = m_state.loadStores(); !status) {
+        if (splash)
+            splash->close();
+        MessageBox::show(this,
+                         QStringLiteral("تعذرت قراءة ملف البيانات\n%1\nالسبب: %2\n"
+                                        "سيتم إغلاق البرنامج دون تغيير أي ملف.")
+                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                         MessageBox::Icon::Error);
+        return false;
+    }
+
     if (splash)
         splash->close();
     return true;
@@ -185,6 +200,18 @@ void FormMain::backUpUnlessScripts()
 {
     if (!Kolvo::FolderExists(u"Scripts"))
         Kolvo::DailyBackup(m_state, this);
+}
+
+void FormMain::clearData()
+{
+    backUpUnlessScripts();
+    for (const IoStatus &failure : m_state.clearStores()) {
+        MessageBox::show(this,
+                         QStringLiteral("تعذرت تصفية الملف\n%1\nالسبب: %2")
+                             .arg(QDir::toNativeSeparators(failure.path()), failure.reason()),
+                         MessageBox::Icon::Error);
+    }
+    emit programEnded();
 }
 
 void FormMain::openControlPanel()

@@ -21,6 +21,10 @@ public:
     // The menu command of that name (its objectName), for the screens that wire themselves in.
     QAction *command(const QString &name) const;
 
+signals:
+    // The program must end at once, without the close-time backup (after clearing the data).
+    void programEnded();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -28,6 +32,7 @@ protected:
 private:
     void buildMenu();
     void openControlPanel();
+    void clearData();
     // The close-time backup, skipped while a "Scripts" folder is in the working folder.
     void backUpUnlessScripts();
 

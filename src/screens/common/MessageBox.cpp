@@ -41,10 +41,3 @@ void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
              .arg(status.path(), status.reason()),
          Icon::Error);
 }
-
-void MessageBox::showLoadFailure(QWidget *parent, const IoStatus &status)
-{
-    show(parent,
-         QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2").arg(status.path(), status.reason()),
-         Icon::Error);
-}

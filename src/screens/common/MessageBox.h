@@ -17,8 +17,6 @@ public:
     static void show(QWidget *parent, const QString &text, Icon icon = Icon::Plain);
     // "Nothing was saved" with the file and the system's reason; the caller keeps the change.
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
-    // A file that could not be read, with the file and the system's reason.
-    static void showLoadFailure(QWidget *parent, const IoStatus &status);
 
     // While a Recorder lives, messages are appended to it instead of being shown.
     class Recorder
