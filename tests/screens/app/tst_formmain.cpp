@@ -5,6 +5,7 @@
 #include "screens/common/MessageBox.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ private slots:
     void closeMakesOneBackupUnlessScriptsExists_data();
     void closeMakesOneBackupUnlessScriptsExists();
     void controlPanelAllowsLabCaptionChanges();
+    void clearDataBacksUpWipesThreeStoresAndEnds();
+    void unreadableStoreEndsTheStart();
     void backgroundFillsTheWindow();
 
 private:
@@ -101,6 +104,15 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
                           u"mnuhisabatScreen=شاشة الحسابات"_s, u"mnucontrolpannel=لوحة التحكم"_s,
                           u"mnuUpdateyourversion=تحديث نسختك"_s}));
     QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+
+    // Every store is loaded, empty, its file created.
+    for (const auto &file : {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s})
+        QCOMPARE(QFileInfo(m_state->folders.dataFile(file)).size(), 0);
+    QCOMPARE(m_state->Drugs.firstFree(), 1);
+    QCOMPARE(m_state->PrescriptionTable.firstFree(), 1);
+    QCOMPARE(m_state->PatientTable.firstFree(), 1);
+    QCOMPARE(m_state->DoctorTable.firstFree(), 1);
+    QCOMPARE(m_state->GenericNames.value(1), u"ABATACEPT"_s);
 
     // A second start over existing folders is just as quiet.
     FormMain again(*m_state);
@@ -176,6 +188,57 @@ void TestFormMain::controlPanelAllowsLabCaptionChanges()
     QVERIFY(m_state->LabCaptionsEditable);
     QCOMPARE(messages.texts, QStringList({u"Now you can rename lab captions in prescreption"_s}));
     QCOMPARE(messages.icons, QList<MessageBox::Icon>({MessageBox::Icon::Information}));
+}
+
+void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
+{
+    auto writeFile = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(m_state->folders.dataFile(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QByteArray drugs = QByteArray("PANADOL").leftJustified(1433, '\x01');
+    const QByteArray patients = QByteArray("Mona").leftJustified(50, ' ') + "01012345678"
+        + QByteArray(725, '\x02');
+    writeFile(u"Remede.vorq"_s, drugs);
+    writeFile(u"pat.vorq"_s, patients);
+    writeFile(u"Presc.vorq"_s, QByteArray("0101").leftJustified(2174 * 3, 'p'));
+    writeFile(u"doctor.vorq"_s, QByteArray("Hany").leftJustified(427 * 31, 'd')); // one extra
+
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    QSignalSpy ended(&window, &FormMain::programEnded);
+    MessageBox::Recorder messages;
+    window.command(u"mnucleardatta"_s)->trigger();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(messages.texts.isEmpty());
+
+    auto bytes = [this](const QString &name) {
+        QFile file(m_state->folders.dataFile(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes(u"Presc.vorq"_s), QByteArray(5000 * 2174, '\0'));
+    QCOMPARE(bytes(u"pat.vorq"_s), QByteArray(10000 * 786, '\0'));
+    // Nothing shortens a file: the record past the thirtieth stays.
+    QCOMPARE(bytes(u"doctor.vorq"_s).left(30 * 427), QByteArray(30 * 427, '\0'));
+    QCOMPARE(bytes(u"Remede.vorq"_s), drugs);
+    QCOMPARE(m_state->PatientTable.firstFree(), 1);
+
+    // The backup was taken before the wipe.
+    QFile backup(m_root->filePath(u"home/Quorvel_backup/Daily/240315/240315.14/Clinic/Files/DBI/pat.vorq"_s));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), patients);
+}
+
+void TestFormMain::unreadableStoreEndsTheStart()
+{
+    QVERIFY(QDir().mkdir(m_state->folders.dataFile(u"pat.vorq"_s)));
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    QVERIFY(!window.startUp());
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(m_state->folders.dataFile(u"pat.vorq"_s))));
+    QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
 }
 
 void TestFormMain::backgroundFillsTheWindow()
