@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "DataTool.h"
+
+#include "core/app/ProgramFolders.h"
+#include "core/common/Dates.h"
+#include "core/drugs/DrugRecord.h"
+#include "core/people/DoctorRecord.h"
+#include "core/people/PatientRecord.h"
+#include "core/store/PrescriptionRecord.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One exported value. A number that is not finite has no JSON form: JSON gets null, CSV the
+// text (NaN, inf, -inf).
+struct Scalar
+{
+    enum class Kind { Text, Number, Boolean, Null };
+    Kind kind;
+    QString text;
+};
+
+struct Field
+{
+    QString name;
+    std::vector<Scalar> values;
+    bool isArray = false;
+    int firstIndex = 0;
+};
+
+using Row = std::vector<Field>;
+
+template<typename T>
+Scalar number(T value)
+{
+    if (!std::isfinite(value)) {
+        return {Scalar::Kind::Null,
+                std::isnan(value) ? u"NaN"_s : (value > 0 ? u"inf"_s : u"-inf"_s)};
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return {Scalar::Kind::Number, QString::fromLatin1(buffer, result.ptr - buffer)};
+}
+
+Scalar integer(qint64 value)
+{
+    return {Scalar::Kind::Number, QString::number(value)};
+}
+
+Scalar text(const QString &value)
+{
+    return {Scalar::Kind::Text, value};
+}
+
+Scalar dateTime(double days)
+{
+    const QDateTime value = Kolvo::FromDayNumber(days);
+    return value.isValid() ? text(value.toString(Qt::ISODate)) : number(days);
+}
+
+Field scalarField(const QString &name, Scalar value)
+{
+    return {name, {std::move(value)}};
+}
+
+template<typename Array, typename Convert>
+Field arrayField(const QString &name, const Array &array, int first, int last, Convert convert)
+{
+    Field field{name, {}, true, first};
+    for (int i = first; i <= last; ++i)
+        field.values.push_back(convert(array[std::size_t(i)]));
+    return field;
+}
+
+Row drugRow(const DrugRecord &d)
+{
+    return {scalarField(u"TradeName"_s, text(d.TradeName.text())),
+            scalarField(u"GenericName"_s, text(d.GenericName.text())),
+            scalarField(u"Company"_s, text(d.Company.text())),
+            scalarField(u"Price"_s, number(d.Price.value())),
+            scalarField(u"UnitsCount"_s, integer(d.UnitsCount.value())),
+            scalarField(u"Shape"_s, text(d.Shape.text())),
+            scalarField(u"Pharmacology"_s, text(d.Pharmacology.text())),
+            scalarField(u"Strips"_s, number(d.Strips.value())),
+            scalarField(u"Alternative"_s, text(d.Alternative.text()))};
+}
+
+Row prescriptionRow(const PrescriptionRecord &p)
+{
+    auto asInteger = [](const Int16 &v) { return integer(v.value()); };
+    auto asNumber = [](const Single &v) { return number(v.value()); };
+    auto asText = [](const FixedText<50> &v) { return text(v.text()); };
+    return {scalarField(u"PatientMobile"_s, text(p.PatientMobile.text())),
+            scalarField(u"ClinicalCase"_s, text(p.ClinicalCase.text())),
+            arrayField(u"DrugNo"_s, p.DrugNo, 1, DrugLines, asInteger),
+            arrayField(u"Quantity"_s, p.Quantity, 1, DrugLines, asNumber),
+            arrayField(u"Dose"_s, p.Dose, 1, DrugLines, asText),
+            scalarField(u"AmountPaid"_s, number(p.AmountPaid.value())),
+            scalarField(u"VisitFee"_s, number(p.VisitFee.value())),
+            scalarField(u"DoctorMobile"_s, text(p.DoctorMobile.text())),
+            scalarField(u"LabRequest"_s, text(p.LabRequest.text())),
+            scalarField(u"LabResults"_s, text(p.LabResults.text())),
+            arrayField(u"LabValues"_s, p.LabValues, 0, LabValueCount - 1, asNumber),
+            scalarField(u"ScanRequest"_s, text(p.ScanRequest.text())),
+            scalarField(u"ScanResults"_s, text(p.ScanResults.text())),
+            scalarField(u"PrescDate"_s, dateTime(p.PrescDate.value())),
+            scalarField(u"SettingSlot"_s, text(p.SettingSlot.text())),
+            scalarField(u"InsuranceMobile"_s, text(p.InsuranceMobile.text())),
+            scalarField(u"ClinicNo"_s, integer(p.ClinicNo.value())),
+            scalarField(u"Frozen"_s, {Scalar::Kind::Boolean, p.isFrozen() ? u"true"_s : u"false"_s}),
+            scalarField(u"SerialNo"_s, number(p.SerialNo.value()))};
+}
+
+Row patientRow(const PatientRecord &p)
+{
+    return {scalarField(u"Name"_s, text(p.Name.text())),
+            scalarField(u"Mobile"_s, text(p.Mobile.text())),
+            scalarField(u"Address"_s, text(p.Address.text())),
+            scalarField(u"ChronicDiseases"_s, text(p.ChronicDiseases.text())),
+            scalarField(u"ChronicDrugs"_s, text(p.ChronicDrugs.text())),
+            scalarField(u"InsuranceMobile"_s, text(p.InsuranceMobile.text()))};
+}
+
+Row doctorRow(const DoctorRecord &d)
+{
+    return {scalarField(u"Name"_s, text(d.Name.text())),
+            scalarField(u"Mobile"_s, text(d.Mobile.text())),
+            scalarField(u"Address"_s, text(d.Address.text())),
+            scalarField(u"Specialty"_s, text(d.Specialty.text())),
+            scalarField(u"Phones"_s, text(d.Phones.text()))};
+}
+
+QString csvCell(const QString &value)
+{
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n')
+        && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString jsonString(const QString &value)
+{
+    QString escaped = u"\""_s;
+    for (QChar ch : value) {
+        switch (ch.unicode()) {
+        case u'"':
+            escaped += u"\\\""_s;
+            break;
+        case u'\\':
+            escaped += u"\\\\"_s;
+            break;
+        case u'\n':
+            escaped += u"\\n"_s;
+            break;
+        case u'\r':
+            escaped += u"\\r"_s;
+            break;
+        case u'\t':
+            escaped += u"\\t"_s;
+            break;
+        default:
+            if (ch.unicode() < 0x20)
+                escaped += u"\\u%1"_s.arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                escaped += ch;
+        }
+    }
+    return escaped + u'"';
+}
+
+QString jsonValue(const Scalar &value)
+{
+    switch (value.kind) {
+    case Scalar::Kind::Text:
+        return jsonString(value.text);
+    case Scalar::Kind::Number:
+    case Scalar::Kind::Boolean:
+        return value.text;
+    case Scalar::Kind::Null:
+        break;
+    }
+    return u"null"_s;
+}
+
+void writeCsv(QTextStream &out, const std::vector<std::pair<int, Row>> &rows, const Row &layout)
+{
+    out << QChar(0xFEFF); // a spreadsheet then reads the file as UTF-8
+    QStringList header{u"record"_s};
+    for (const Field &field : layout) {
+        if (!field.isArray) {
+            header << field.name;
+            continue;
+        }
+        for (std::size_t i = 0; i < field.values.size(); ++i)
+            header << field.name + QString::number(field.firstIndex + int(i));
+    }
+    out << header.join(u',') << "\r\n";
+    for (const auto &[record, row] : rows) {
+        QStringList cells{QString::number(record)};
+        for (const Field &field : row) {
+            for (const Scalar &value : field.values)
+                cells << csvCell(value.text);
+        }
+        out << cells.join(u',') << "\r\n";
+    }
+}
+
+void writeJson(QTextStream &out, const std::vector<std::pair<int, Row>> &rows)
+{
+    out << "[";
+    bool firstRow = true;
+    for (const auto &[record, row] : rows) {
+        out << (firstRow ? "\n  {" : ",\n  {") << "\"record\": " << record;
+        firstRow = false;
+        for (const Field &field : row) {
+            out << ", " << jsonString(field.name) << ": ";
+            if (!field.isArray) {
+                out << jsonValue(field.values.front());
+                continue;
+            }
+            QStringList items;
+            for (const Scalar &value : field.values)
+                items << jsonValue(value);
+            out << "[" << items.join(u", "_s) << "]";
+        }
+        out << "}";
+    }
+    out << (firstRow ? "]\n" : "\n]\n");
+}
+
+// The four stores of a program folder, loaded without creating anything.
+class ProgramData
+{
+public:
+    explicit ProgramData(const QString &programFolder)
+        : m_folders(programFolder)
+    { }
+
+    const ProgramFolders &folders() const { return m_folders; }
+
+    template<typename R>
+    std::unique_ptr<RecordStore<R>> load(const QString &fileName, int capacity, QString *error) const
+    {
+        const QString path = m_folders.dataFile(fileName);
+        if (!QFileInfo(path).isFile()) {
+            *error = u"no such file: %1"_s.arg(QDir::toNativeSeparators(path));
+            return nullptr;
+        }
+        auto store = std::make_unique<RecordStore<R>>(path, capacity);
+        if (const IoStatus status = store->loadAll(); !status) {
+            *error = u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(path), status.reason());
+            return nullptr;
+        }
+        return store;
+    }
+
+private:
+    ProgramFolders m_folders;
+};
+
+template<typename R>
+int exportStore(const ProgramData &data, const QString &fileName, int capacity,
+                const std::function<Row(const R &)> &toRow, bool json, QTextStream &out,
+                QTextStream &err)
+{
+    QString error;
+    const auto store = data.load<R>(fileName, capacity, &error);
+    if (!store) {
+        err << "quorvel-data: " << error << Qt::endl;
+        return 2;
+    }
+    std::vector<std::pair<int, Row>> rows;
+    for (int n = 1; n <= store->capacity(); ++n) {
+        if (!(*store)[n].isFree())
+            rows.emplace_back(n, toRow((*store)[n]));
+    }
+    if (json)
+        writeJson(out, rows);
+    else
+        writeCsv(out, rows, toRow(R{}));
+    out.flush();
+    return 0;
+}
+
+// What check reports for one file: its size against the record length and the records in use.
+template<typename R>
+void describeFile(const RecordStore<R> &store, QTextStream &out, int &damage)
+{
+    const qint64 size = QFileInfo(store.path()).size();
+    int used = 0;
+    for (int n = 1; n <= store.capacity(); ++n)
+        used += store[n].isFree() ? 0 : 1;
+    out << QFileInfo(store.path()).fileName() << ": " << size << " bytes, " << size / R::Length
+        << " records of " << R::Length << " bytes, " << used << " in use" << Qt::endl;
+    if (size % R::Length != 0) {
+        out << "  damaged: the size is not a whole number of records (" << size % R::Length
+            << " bytes left over)" << Qt::endl;
+        ++damage;
+    }
+    if (size / R::Length > store.capacity()) {
+        out << "  note: the file holds more than " << store.capacity()
+            << " records; the program reads the first " << store.capacity() << Qt::endl;
+    }
+}
+
+void problem(QTextStream &out, int &damage, int record, const QString &what)
+{
+    out << "  damaged: record " << record << ": " << what << Qt::endl;
+    ++damage;
+}
+
+template<typename T>
+void checkNumber(QTextStream &out, int &damage, int record, const QString &field, T value)
+{
+    if (std::isnan(value))
+        problem(out, damage, record, field + u" is not a number"_s);
+}
+
+int check(const ProgramData &data, QTextStream &out, QTextStream &err)
+{
+    QString error;
+    const auto drugs = data.load<DrugRecord>(u"Remede.vorq"_s, MaxDrugs, &error);
+    const auto prescriptions =
+        drugs ? data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions, &error) : nullptr;
+    const auto patients =
+        prescriptions ? data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients, &error) : nullptr;
+    const auto doctors = patients ? data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors, &error)
+                                  : nullptr;
+    if (!doctors) {
+        err << "quorvel-data: " << error << Qt::endl;
+        return 2;
+    }
+
+    int damage = 0;
+    describeFile(*drugs, out, damage);
+    for (int n = 1; n <= MaxDrugs; ++n) {
+        const DrugRecord &d = (*drugs)[n];
+        if (d.isFree())
+            continue;
+        checkNumber(out, damage, n, u"Price"_s, d.Price.value());
+        checkNumber(out, damage, n, u"Strips"_s, d.Strips.value());
+    }
+
+    describeFile(*prescriptions, out, damage);
+    for (int n = 1; n <= MaxPrescriptions; ++n) {
+        const PrescriptionRecord &p = (*prescriptions)[n];
+        if (p.isFree())
+            continue;
+        for (int line = 1; line <= DrugLines; ++line) {
+            const int drugNo = p.DrugNo[line].value();
+            if (drugNo != 0 && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
+                problem(out, damage, n,
+                        u"drug line %1 points to drug %2, which the catalogue does not hold"_s
+                            .arg(line)
+                            .arg(drugNo));
+            }
+            checkNumber(out, damage, n, u"Quantity of line %1"_s.arg(line), p.Quantity[line].value());
+        }
+        checkNumber(out, damage, n, u"AmountPaid"_s, p.AmountPaid.value());
+        checkNumber(out, damage, n, u"VisitFee"_s, p.VisitFee.value());
+        checkNumber(out, damage, n, u"PrescDate"_s, p.PrescDate.value());
+        checkNumber(out, damage, n, u"SerialNo"_s, p.SerialNo.value());
+        for (int i = 0; i < LabValueCount; ++i)
+            checkNumber(out, damage, n, u"LabValues %1"_s.arg(i), p.LabValues[std::size_t(i)].value());
+        if (patients->find(&PatientRecord::Mobile, p.PatientMobile.text()) == 0)
+            problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
+        if (doctors->find(&DoctorRecord::Mobile, p.DoctorMobile.text()) == 0
+            || p.DoctorMobile.isEmpty())
+            problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
+    }
+
+    describeFile(*patients, out, damage);
+    describeFile(*doctors, out, damage);
+    if (damage == 0)
+        out << "nothing damaged" << Qt::endl;
+    else
+        out << damage << " problem(s) found" << Qt::endl;
+    return damage == 0 ? 0 : 1;
+}
+
+const char *const Usage =
+    "usage: quorvel-data export drugs|prescriptions|patients|doctors [--json] [--program-folder DIR]\n"
+    "       quorvel-data check [--program-folder DIR]";
+
+} // namespace
+
+int RunDataTool(const QStringList &arguments, const QString &defaultProgramFolder, QTextStream &out,
+                QTextStream &err)
+{
+    QString programFolder = defaultProgramFolder;
+    bool json = false;
+    QStringList words;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--json") {
+            json = true;
+        } else if (argument == u"--program-folder" && i + 1 < arguments.size()) {
+            programFolder = arguments[++i];
+        } else if (argument.startsWith(u"--program-folder=")) {
+            programFolder = argument.mid(17);
+        } else if (argument.startsWith(u"--")) {
+            err << "quorvel-data: unknown option " << argument << "\n" << Usage << Qt::endl;
+            return 2;
+        } else {
+            words << argument;
+        }
+    }
+    if (!QFileInfo(programFolder).isDir()) {
+        err << "quorvel-data: no such program folder: " << QDir::toNativeSeparators(programFolder)
+            << Qt::endl;
+        return 2;
+    }
+    const ProgramData data(programFolder);
+
+    if (words.size() == 1 && words[0] == u"check" && !json)
+        return check(data, out, err);
+    if (words.size() == 2 && words[0] == u"export") {
+        const QString &store = words[1];
+        if (store == u"drugs")
+            return exportStore<DrugRecord>(data, u"Remede.vorq"_s, MaxDrugs, drugRow, json, out, err);
+        if (store == u"prescriptions") {
+            return exportStore<PrescriptionRecord>(data, u"Presc.vorq"_s, MaxPrescriptions,
+                                                   prescriptionRow, json, out, err);
+        }
+        if (store == u"patients")
+            return exportStore<PatientRecord>(data, u"pat.vorq"_s, MaxPatients, patientRow, json, out, err);
+        if (store == u"doctors")
+            return exportStore<DoctorRecord>(data, u"doctor.vorq"_s, MaxDoctors, doctorRow, json, out, err);
+        err << "quorvel-data: unknown store " << store
+            << " (drugs, prescriptions, patients or doctors)" << Qt::endl;
+        return 2;
+    }
+    err << Usage << Qt::endl;
+    return 2;
+}
