@@ -83,6 +83,13 @@ DayNumber ParseDate(QStringView text)
     return ToDayNumber(date);
 }
 
+bool IsValidDate(int y, int m, int d)
+{
+    if (y < 2000 || m < 1 || d < 1)
+        return false;
+    return QDate::isValid(y, m, d);
+}
+
 DayNumber DateOnly(DayNumber dateTime)
 {
     return std::trunc(dateTime);

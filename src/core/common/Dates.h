@@ -29,4 +29,8 @@ DayNumber ParseDate(QStringView text);
 // The whole-day part, truncated toward zero.
 DayNumber DateOnly(DayNumber dateTime);
 
+// True when year y (2000 or later), month m and day d name a day that exists: 31 April and
+// 29 February outside leap years do not.
+bool IsValidDate(int y, int m, int d);
+
 } // namespace Kolvo

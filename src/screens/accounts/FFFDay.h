@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+class ProgramState;
+class QListWidget;
+
+// The date picker: a day, then a month, then a year, each from its list; the year completes the
+// choice. The caller reads ChosenDate afterwards: the date, or the zero date when cancelled.
+// Lists still waiting for a choice blink.
+class FFFDay : public QDialog
+{
+    Q_OBJECT
+public:
+    static const QColor Steady;
+    static const QColor Blink;
+
+    explicit FFFDay(ProgramState &state, QWidget *parent = nullptr);
+
+private:
+    void dayClicked();
+    void monthClicked();
+    void yearClicked();
+    void blink();
+
+    ProgramState &m_state;
+    QListWidget *m_days;
+    QListWidget *m_months;
+    QListWidget *m_years;
+    QTimer m_blinkTimer;
+};
