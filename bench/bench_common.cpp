@@ -7,9 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -27,8 +25,8 @@ struct WideRecord
 
 std::vector<QByteArray> makeNames(int count)
 {
-    static const char *words[] = {"Augmentin", "Panadol", "Brufen", "Cataflam", "Zithromax",
-                                  "Nexium", "Concor", "Glucophage", "Lipitor", "Voltaren"};
+    static const char *words[] = {"Augmentin", "Panadol", "Brufen",     "Cataflam", "Zithromax",
+                                  "Nexium",    "Concor",  "Glucophage", "Lipitor",  "Voltaren"};
     static const char *forms[] = {"tab", "cap", "syrup", "amp", "susp", "cream"};
     std::mt19937 random(1256);
     std::vector<QByteArray> names;

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
-
 #include <cstring>
 
 // Builds a record byte by byte at the offsets of a layout table, independently of the layout
@@ -43,8 +42,7 @@ public:
     operator QByteArray() const { return m_bytes; }
 
 private:
-    template<typename T>
-    RecordFixture &put(int offset, T value)
+    template <typename T> RecordFixture &put(int offset, T value)
     {
         qToLittleEndian<T>(value, m_bytes.data() + offset);
         return *this;
@@ -62,5 +60,6 @@ inline QByteArray readWholeFile(const QString &path)
 inline bool writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }

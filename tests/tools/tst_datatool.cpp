@@ -44,7 +44,10 @@ void TestDataTool::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(m_dir->filePath(u"Files/DBI"_s)));
     QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
-                           RecordFixture(1433).text(0, 50, "PANADOL").single(120, 12.5f).int16(124, 20)
+                           RecordFixture(1433)
+                               .text(0, 50, "PANADOL")
+                               .single(120, 12.5f)
+                               .int16(124, 20)
                                .text(1383, 50, "ADOL")));
     RecordFixture first(2174);
     first.text(0, 15, "01012345678")
@@ -61,9 +64,12 @@ void TestDataTool::init()
         .real(2166, 240315120000.0);
     RecordFixture third(2174);
     third.text(0, 15, "0109");
-    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), first.bytes() + RecordFixture(2174).bytes() + third.bytes()));
+    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s),
+                           first.bytes() + RecordFixture(2174).bytes() + third.bytes()));
     QVERIFY(writeWholeFile(dataFile(u"pat.vorq"_s),
-                           RecordFixture(786).text(0, 50, "\xE3\xE4\xEC, \"\xC3\xCD\xE3\xCF\"").text(50, 11, "01012345678")));
+                           RecordFixture(786)
+                               .text(0, 50, "\xE3\xE4\xEC, \"\xC3\xCD\xE3\xCF\"")
+                               .text(50, 11, "01012345678")));
     QVERIFY(writeWholeFile(dataFile(u"doctor.vorq"_s),
                            RecordFixture(427).text(0, 50, "Hany").text(50, 11, "01222222222")));
 }
@@ -110,15 +116,18 @@ void TestDataTool::exportsJsonWithArraysAndTypes()
     QCOMPARE(m_out.count(u"\"LabValues\": ["_s), 2);
 
     QCOMPARE(run({u"export"_s, u"doctors"_s, u"--json"_s}), 0);
-    QCOMPARE(m_out, u"[\n  {\"record\": 1, \"Name\": \"Hany\", \"Mobile\": \"01222222222\", "
-                    "\"Address\": \"\", \"Specialty\": \"\", \"Phones\": \"\"}\n]\n"_s);
+    QCOMPARE(m_out,
+             u"[\n  {\"record\": 1, \"Name\": \"Hany\", \"Mobile\": \"01222222222\", "
+             "\"Address\": \"\", \"Specialty\": \"\", \"Phones\": \"\"}\n]\n"_s);
 }
 
 void TestDataTool::checkReportsDamage()
 {
     QCOMPARE(run({u"check"_s}), 1);
-    QVERIFY2(m_out.contains(u"Remede.vorq: 1433 bytes, 1 records of 1433 bytes, 1 in use"_s), qPrintable(m_out));
-    QVERIFY(m_out.contains(u"record 1: drug line 2 points to drug 2, which the catalogue does not hold"_s));
+    QVERIFY2(m_out.contains(u"Remede.vorq: 1433 bytes, 1 records of 1433 bytes, 1 in use"_s),
+             qPrintable(m_out));
+    QVERIFY(m_out.contains(
+        u"record 1: drug line 2 points to drug 2, which the catalogue does not hold"_s));
     QVERIFY(m_out.contains(u"record 1: LabValues 0 is not a number"_s));
     QVERIFY(m_out.contains(u"record 3: patient 0109 is unknown"_s));
     QVERIFY(m_out.contains(u"record 3: doctor \"\" is unknown"_s));
@@ -129,8 +138,9 @@ void TestDataTool::checkReportsDamage()
     doctors.write("0123456789");
     doctors.close();
     QCOMPARE(run({u"check"_s}), 1);
-    QVERIFY(m_out.contains(u"doctor.vorq: 437 bytes, 1 records of 427 bytes, 1 in use\n"
-                           "  damaged: the size is not a whole number of records (10 bytes left over)"_s));
+    QVERIFY(m_out.contains(
+        u"doctor.vorq: 437 bytes, 1 records of 427 bytes, 1 in use\n"
+        "  damaged: the size is not a whole number of records (10 bytes left over)"_s));
 
     // A sound folder.
     QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), QByteArray()));
@@ -143,7 +153,8 @@ void TestDataTool::errorsAreOneLineAndNonZero_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown store") << QStringList{u"export"_s, u"nurses"_s} << u"unknown store nurses"_s;
+    QTest::newRow("unknown store")
+        << QStringList{u"export"_s, u"nurses"_s} << u"unknown store nurses"_s;
     QTest::newRow("missing folder")
         << QStringList{u"check"_s, u"--program-folder"_s, u"/nonexistent/clinic"_s}
         << u"no such program folder"_s;

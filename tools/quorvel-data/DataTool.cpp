@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -41,8 +40,7 @@ struct Field
 
 using Row = std::vector<Field>;
 
-template<typename T>
-Scalar number(T value)
+template <typename T> Scalar number(T value)
 {
     if (!std::isfinite(value)) {
         return {Scalar::Kind::Null,
@@ -74,7 +72,7 @@ Field scalarField(const QString &name, Scalar value)
     return {name, {std::move(value)}};
 }
 
-template<typename Array, typename Convert>
+template <typename Array, typename Convert>
 Field arrayField(const QString &name, const Array &array, int first, int last, Convert convert)
 {
     Field field{name, {}, true, first};
@@ -101,25 +99,26 @@ Row prescriptionRow(const PrescriptionRecord &p)
     auto asInteger = [](const Int16 &v) { return integer(v.value()); };
     auto asNumber = [](const Single &v) { return number(v.value()); };
     auto asText = [](const FixedText<50> &v) { return text(v.text()); };
-    return {scalarField(u"PatientMobile"_s, text(p.PatientMobile.text())),
-            scalarField(u"ClinicalCase"_s, text(p.ClinicalCase.text())),
-            arrayField(u"DrugNo"_s, p.DrugNo, 1, DrugLines, asInteger),
-            arrayField(u"Quantity"_s, p.Quantity, 1, DrugLines, asNumber),
-            arrayField(u"Dose"_s, p.Dose, 1, DrugLines, asText),
-            scalarField(u"AmountPaid"_s, number(p.AmountPaid.value())),
-            scalarField(u"VisitFee"_s, number(p.VisitFee.value())),
-            scalarField(u"DoctorMobile"_s, text(p.DoctorMobile.text())),
-            scalarField(u"LabRequest"_s, text(p.LabRequest.text())),
-            scalarField(u"LabResults"_s, text(p.LabResults.text())),
-            arrayField(u"LabValues"_s, p.LabValues, 0, LabValueCount - 1, asNumber),
-            scalarField(u"ScanRequest"_s, text(p.ScanRequest.text())),
-            scalarField(u"ScanResults"_s, text(p.ScanResults.text())),
-            scalarField(u"PrescDate"_s, dateTime(p.PrescDate.value())),
-            scalarField(u"SettingSlot"_s, text(p.SettingSlot.text())),
-            scalarField(u"InsuranceMobile"_s, text(p.InsuranceMobile.text())),
-            scalarField(u"ClinicNo"_s, integer(p.ClinicNo.value())),
-            scalarField(u"Frozen"_s, {Scalar::Kind::Boolean, p.isFrozen() ? u"true"_s : u"false"_s}),
-            scalarField(u"SerialNo"_s, number(p.SerialNo.value()))};
+    return {
+        scalarField(u"PatientMobile"_s, text(p.PatientMobile.text())),
+        scalarField(u"ClinicalCase"_s, text(p.ClinicalCase.text())),
+        arrayField(u"DrugNo"_s, p.DrugNo, 1, DrugLines, asInteger),
+        arrayField(u"Quantity"_s, p.Quantity, 1, DrugLines, asNumber),
+        arrayField(u"Dose"_s, p.Dose, 1, DrugLines, asText),
+        scalarField(u"AmountPaid"_s, number(p.AmountPaid.value())),
+        scalarField(u"VisitFee"_s, number(p.VisitFee.value())),
+        scalarField(u"DoctorMobile"_s, text(p.DoctorMobile.text())),
+        scalarField(u"LabRequest"_s, text(p.LabRequest.text())),
+        scalarField(u"LabResults"_s, text(p.LabResults.text())),
+        arrayField(u"LabValues"_s, p.LabValues, 0, LabValueCount - 1, asNumber),
+        scalarField(u"ScanRequest"_s, text(p.ScanRequest.text())),
+        scalarField(u"ScanResults"_s, text(p.ScanResults.text())),
+        scalarField(u"PrescDate"_s, dateTime(p.PrescDate.value())),
+        scalarField(u"SettingSlot"_s, text(p.SettingSlot.text())),
+        scalarField(u"InsuranceMobile"_s, text(p.InsuranceMobile.text())),
+        scalarField(u"ClinicNo"_s, integer(p.ClinicNo.value())),
+        scalarField(u"Frozen"_s, {Scalar::Kind::Boolean, p.isFrozen() ? u"true"_s : u"false"_s}),
+        scalarField(u"SerialNo"_s, number(p.SerialNo.value()))};
 }
 
 Row patientRow(const PatientRecord &p)
@@ -251,8 +250,9 @@ public:
 
     const ProgramFolders &folders() const { return m_folders; }
 
-    template<typename R>
-    std::unique_ptr<RecordStore<R>> load(const QString &fileName, int capacity, QString *error) const
+    template <typename R>
+    std::unique_ptr<RecordStore<R>> load(const QString &fileName, int capacity,
+                                         QString *error) const
     {
         const QString path = m_folders.dataFile(fileName);
         if (!QFileInfo(path).isFile()) {
@@ -271,7 +271,7 @@ private:
     ProgramFolders m_folders;
 };
 
-template<typename R>
+template <typename R>
 int exportStore(const ProgramData &data, const QString &fileName, int capacity,
                 const std::function<Row(const R &)> &toRow, bool json, QTextStream &out,
                 QTextStream &err)
@@ -296,8 +296,7 @@ int exportStore(const ProgramData &data, const QString &fileName, int capacity,
 }
 
 // What check reports for one file: its size against the record length and the records in use.
-template<typename R>
-void describeFile(const RecordStore<R> &store, QTextStream &out, int &damage)
+template <typename R> void describeFile(const RecordStore<R> &store, QTextStream &out, int &damage)
 {
     const qint64 size = QFileInfo(store.path()).size();
     int used = 0;
@@ -322,7 +321,7 @@ void problem(QTextStream &out, int &damage, int record, const QString &what)
     ++damage;
 }
 
-template<typename T>
+template <typename T>
 void checkNumber(QTextStream &out, int &damage, int record, const QString &field, T value)
 {
     if (std::isnan(value))
@@ -333,12 +332,13 @@ int check(const ProgramData &data, QTextStream &out, QTextStream &err)
 {
     QString error;
     const auto drugs = data.load<DrugRecord>(u"Remede.vorq"_s, MaxDrugs, &error);
-    const auto prescriptions =
-        drugs ? data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions, &error) : nullptr;
-    const auto patients =
-        prescriptions ? data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients, &error) : nullptr;
-    const auto doctors = patients ? data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors, &error)
-                                  : nullptr;
+    const auto prescriptions = drugs
+        ? data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions, &error)
+        : nullptr;
+    const auto patients
+        = prescriptions ? data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients, &error) : nullptr;
+    const auto doctors
+        = patients ? data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors, &error) : nullptr;
     if (!doctors) {
         err << "quorvel-data: " << error << Qt::endl;
         return 2;
@@ -362,19 +362,21 @@ int check(const ProgramData &data, QTextStream &out, QTextStream &err)
         for (int line = 1; line <= DrugLines; ++line) {
             const int drugNo = p.DrugNo[line].value();
             if (drugNo != 0 && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
-                problem(out, damage, n,
-                        u"drug line %1 points to drug %2, which the catalogue does not hold"_s
-                            .arg(line)
-                            .arg(drugNo));
+                problem(
+                    out, damage, n,
+                    u"drug line %1 points to drug %2, which the catalogue does not hold"_s.arg(line)
+                        .arg(drugNo));
             }
-            checkNumber(out, damage, n, u"Quantity of line %1"_s.arg(line), p.Quantity[line].value());
+            checkNumber(out, damage, n, u"Quantity of line %1"_s.arg(line),
+                        p.Quantity[line].value());
         }
         checkNumber(out, damage, n, u"AmountPaid"_s, p.AmountPaid.value());
         checkNumber(out, damage, n, u"VisitFee"_s, p.VisitFee.value());
         checkNumber(out, damage, n, u"PrescDate"_s, p.PrescDate.value());
         checkNumber(out, damage, n, u"SerialNo"_s, p.SerialNo.value());
         for (int i = 0; i < LabValueCount; ++i)
-            checkNumber(out, damage, n, u"LabValues %1"_s.arg(i), p.LabValues[std::size_t(i)].value());
+            checkNumber(out, damage, n, u"LabValues %1"_s.arg(i),
+                        p.LabValues[std::size_t(i)].value());
         if (patients->find(&PatientRecord::Mobile, p.PatientMobile.text()) == 0)
             problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
         if (doctors->find(&DoctorRecord::Mobile, p.DoctorMobile.text()) == 0
@@ -391,9 +393,9 @@ int check(const ProgramData &data, QTextStream &out, QTextStream &err)
     return damage == 0 ? 0 : 1;
 }
 
-const char *const Usage =
-    "usage: quorvel-data export drugs|prescriptions|patients|doctors [--json] [--program-folder DIR]\n"
-    "       quorvel-data check [--program-folder DIR]";
+const char *const Usage = "usage: quorvel-data export drugs|prescriptions|patients|doctors "
+                          "[--json] [--program-folder DIR]\n"
+                          "       quorvel-data check [--program-folder DIR]";
 
 } // namespace
 
@@ -430,15 +432,18 @@ int RunDataTool(const QStringList &arguments, const QString &defaultProgramFolde
     if (words.size() == 2 && words[0] == u"export") {
         const QString &store = words[1];
         if (store == u"drugs")
-            return exportStore<DrugRecord>(data, u"Remede.vorq"_s, MaxDrugs, drugRow, json, out, err);
+            return exportStore<DrugRecord>(data, u"Remede.vorq"_s, MaxDrugs, drugRow, json, out,
+                                           err);
         if (store == u"prescriptions") {
             return exportStore<PrescriptionRecord>(data, u"Presc.vorq"_s, MaxPrescriptions,
                                                    prescriptionRow, json, out, err);
         }
         if (store == u"patients")
-            return exportStore<PatientRecord>(data, u"pat.vorq"_s, MaxPatients, patientRow, json, out, err);
+            return exportStore<PatientRecord>(data, u"pat.vorq"_s, MaxPatients, patientRow, json,
+                                              out, err);
         if (store == u"doctors")
-            return exportStore<DoctorRecord>(data, u"doctor.vorq"_s, MaxDoctors, doctorRow, json, out, err);
+            return exportStore<DoctorRecord>(data, u"doctor.vorq"_s, MaxDoctors, doctorRow, json,
+                                             out, err);
         err << "quorvel-data: unknown store " << store
             << " (drugs, prescriptions, patients or doctors)" << Qt::endl;
         return 2;

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // Copies a folder with everything below it into a target folder, as target/<folder name>/...,

@@ -10,10 +10,10 @@ struct ProgramFolders
     explicit ProgramFolders(const QString &programFolder);
 
     QString ProgramFolder;
-    QString DataFolder;    // Files/DBI: every record file
-    QString PreSaved;      // Files/PreSaved: the prescription templates
-    QString ImagesFolder;  // images/
-    QString PrescImagesFolder;   // images/Trelm/: one folder per prescription
+    QString DataFolder; // Files/DBI: every record file
+    QString PreSaved; // Files/PreSaved: the prescription templates
+    QString ImagesFolder; // images/
+    QString PrescImagesFolder; // images/Trelm/: one folder per prescription
     QString PatientImagesFolder; // images/pat/: one folder per patient
 
     // The file's path in DataFolder.

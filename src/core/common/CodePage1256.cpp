@@ -30,8 +30,8 @@ constexpr std::array<char16_t, 128> HighHalf = {
 // encoding is a table read rather than a search.
 struct ReverseTable
 {
-    std::array<short, 0x100> latin {};  // U+0000-U+00FF
-    std::array<short, 0x100> arabic {}; // U+0600-U+06FF
+    std::array<short, 0x100> latin{}; // U+0000-U+00FF
+    std::array<short, 0x100> arabic{}; // U+0600-U+06FF
     constexpr ReverseTable()
     {
         for (int i = 0; i < 0x100; ++i) {

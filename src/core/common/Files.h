@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
 #include <optional>
 
 // Files and folders. Paths may be written with "\" or "/" on every system; both separate

@@ -83,10 +83,10 @@ bool WildcardPattern::matchesOne(const Token &token, char16_t ch) const
     return false;
 }
 
-// charAt gives the text's characters already folded. Every token but the star takes exactly one character, so the classic matcher that remembers
-// only the last star and backtracks to it is complete and needs no recursion.
-template<typename CharAt>
-bool WildcardPattern::matchWith(qsizetype length, CharAt charAt) const
+// charAt gives the text's characters already folded. Every token but the star takes exactly one
+// character, so the classic matcher that remembers only the last star and backtracks to it is
+// complete and needs no recursion.
+template <typename CharAt> bool WildcardPattern::matchWith(qsizetype length, CharAt charAt) const
 {
     const std::size_t tokenCount = m_tokens.size();
     std::size_t t = 0;

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-
 #include <array>
 #include <vector>
 
@@ -49,8 +48,7 @@ private:
         std::vector<Range> ranges;
     };
 
-    template<typename CharAt>
-    bool matchWith(qsizetype length, CharAt charAt) const;
+    template <typename CharAt> bool matchWith(qsizetype length, CharAt charAt) const;
     bool matchesOne(const Token &token, char16_t ch) const;
     char16_t fold(char16_t ch) const;
 

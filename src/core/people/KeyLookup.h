@@ -10,7 +10,7 @@ constexpr int MinMobileKey = 4;
 constexpr int MinNameKey = 2;
 
 // The lowest slot whose cleaned field equals the cleaned key; 0 when none or the key is short.
-template<typename R, std::size_t W>
+template <typename R, std::size_t W>
 int lookUp(const RecordStore<R> &table, FixedText<W> R::*field, QStringView key, int minLength)
 {
     if (Kolvo::CleanText(key).size() < minLength)
@@ -19,7 +19,7 @@ int lookUp(const RecordStore<R> &table, FixedText<W> R::*field, QStringView key,
 }
 
 // The cleaned answer field of that slot; empty when there is none.
-template<typename R, std::size_t W, std::size_t A>
+template <typename R, std::size_t W, std::size_t A>
 QString lookUpField(const RecordStore<R> &table, FixedText<W> R::*field, QStringView key,
                     int minLength, FixedText<A> R::*answer)
 {

@@ -30,7 +30,8 @@ QString DoctorMobileByName(const DoctorStore &DoctorTable, QStringView name)
 
 QString DoctorNameByMobile(const DoctorStore &DoctorTable, QStringView mobile)
 {
-    return lookUpField(DoctorTable, &DoctorRecord::Mobile, mobile, MinMobileKey, &DoctorRecord::Name);
+    return lookUpField(DoctorTable, &DoctorRecord::Mobile, mobile, MinMobileKey,
+                       &DoctorRecord::Name);
 }
 
 QString DoctorNumberByMobile(const DoctorStore &DoctorTable, QStringView mobile)

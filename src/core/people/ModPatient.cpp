@@ -20,7 +20,8 @@ IoStatus SaveAllPatients(const PatientStore &PatientTable)
 
 QString PatientNameByMobile(const PatientStore &PatientTable, QStringView mobile)
 {
-    return lookUpField(PatientTable, &PatientRecord::Mobile, mobile, MinMobileKey, &PatientRecord::Name);
+    return lookUpField(PatientTable, &PatientRecord::Mobile, mobile, MinMobileKey,
+                       &PatientRecord::Name);
 }
 
 int PatientNumberByName(const PatientStore &PatientTable, QStringView name)
@@ -30,7 +31,8 @@ int PatientNumberByName(const PatientStore &PatientTable, QStringView name)
 
 QString PatientMobileByName(const PatientStore &PatientTable, QStringView name)
 {
-    return lookUpField(PatientTable, &PatientRecord::Name, name, MinNameKey, &PatientRecord::Mobile);
+    return lookUpField(PatientTable, &PatientRecord::Name, name, MinNameKey,
+                       &PatientRecord::Mobile);
 }
 
 int FirstFreePatient(const PatientStore &PatientTable)

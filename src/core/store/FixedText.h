@@ -6,7 +6,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <array>
 
 namespace FixedTextDetail {
@@ -20,8 +19,7 @@ bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument);
 
 // A text field of N characters, kept as the code-page-1256 bytes stored in the file. A field
 // never written holds zero bytes; writing pads with spaces.
-template<std::size_t N>
-class FixedText
+template <std::size_t N> class FixedText
 {
 public:
     static constexpr qsizetype Width = qsizetype(N);

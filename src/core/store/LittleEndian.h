@@ -2,14 +2,12 @@
 #pragma once
 
 #include <QtEndian>
-
 #include <array>
 
 // Numeric fields of a record, kept as their little-endian bytes. A record is then a plain array
 // of bytes with the file's layout: it loads and saves with one copy, and a value the program
 // never sets (a NaN, an odd boolean) goes back to the file exactly as it came.
-template<typename T>
-class LittleEndian
+template <typename T> class LittleEndian
 {
 public:
     T value() const { return qFromLittleEndian<T>(m_bytes.data()); }
@@ -37,5 +35,4 @@ private:
 };
 
 // Bytes that the program never reads or sets, carried unchanged from load to save.
-template<std::size_t N>
-using Reserved = std::array<unsigned char, N>;
+template <std::size_t N> using Reserved = std::array<unsigned char, N>;

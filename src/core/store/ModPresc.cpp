@@ -12,7 +12,8 @@ IoStatus LoadPrescriptions(PrescriptionStore &PrescriptionTable)
 
 IoStatus SavePrescription(const PrescriptionStore &PrescriptionTable, int n)
 {
-    if (const PrescriptionRecord *record = PrescriptionTable.record(n); record && record->isFrozen())
+    if (const PrescriptionRecord *record = PrescriptionTable.record(n);
+        record && record->isFrozen())
         return {};
     return PrescriptionTable.saveOne(n);
 }

@@ -8,22 +8,23 @@
 #include "core/store/RecordFile.h"
 
 #include <QString>
-
 #include <type_traits>
 #include <vector>
 
 // A record layout is a struct of byte fields in file order: no padding, no alignment, exactly
 // Length bytes, with an isFree() that tests its key field.
-template<typename R>
+template <typename R>
 concept RecordLayout = std::is_trivially_copyable_v<R> && alignof(R) == 1
-    && sizeof(R) == std::size_t(R::Length) && requires(const R &record) {
-           { record.isFree() } -> std::same_as<bool>;
-       };
+    && sizeof(R) == std::size_t(R::Length) && requires(const R &record)
+{
+    {
+        record.isFree()
+        } -> std::same_as<bool>;
+};
 
 // The memory table of one record file: slots 0 to capacity, slot n mirroring record n. Slot 0
 // stands for no record and is never loaded, saved or searched.
-template<RecordLayout R>
-class RecordStore
+template <RecordLayout R> class RecordStore
 {
 public:
     RecordStore(QString path, int capacity)
@@ -54,7 +55,8 @@ public:
     {
         if (!isRecordNumber(n)) {
             return IoStatus::failure(
-                m_path, QStringLiteral("رقم السجل %1 خارج المدى من 1 إلى %2").arg(n).arg(capacity()));
+                m_path,
+                QStringLiteral("رقم السجل %1 خارج المدى من 1 إلى %2").arg(n).arg(capacity()));
         }
         return saveRange(n, 1);
     }
@@ -66,10 +68,11 @@ public:
     IoStatus saveRange(int first, int count) const
     {
         if (count < 1 || !isRecordNumber(first) || !isRecordNumber(first + count - 1)) {
-            return IoStatus::failure(m_path, QStringLiteral("السجلات من %1 إلى %2 خارج المدى من 1 إلى %3")
-                                                 .arg(first)
-                                                 .arg(first + count - 1)
-                                                 .arg(capacity()));
+            return IoStatus::failure(m_path,
+                                     QStringLiteral("السجلات من %1 إلى %2 خارج المدى من 1 إلى %3")
+                                         .arg(first)
+                                         .arg(first + count - 1)
+                                         .arg(capacity()));
         }
         return RecordFile::write(m_path, R::Length, first, bytesOf(first, count));
     }
@@ -86,8 +89,7 @@ public:
 
     // The lowest slot whose cleaned field equals the cleaned value, letter case significant;
     // 0 when none does.
-    template<std::size_t W>
-    int find(FixedText<W> R::*field, QStringView value) const
+    template <std::size_t W> int find(FixedText<W> R::*field, QStringView value) const
     {
         const QString cleaned = Kolvo::CleanText(value);
         QByteArray bytes(cleaned.size(), Qt::Uninitialized);

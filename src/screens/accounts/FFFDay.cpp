@@ -20,7 +20,8 @@ QListWidget *makeList(QWidget *parent, const QString &name, int first, int last,
     list->setObjectName(name);
     list->setLayoutDirection(Qt::LeftToRight);
     for (int value = first; value <= last; ++value)
-        list->addItem(QStringLiteral("  ") + QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')));
+        list->addItem(QStringLiteral("  ")
+                      + QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
 }

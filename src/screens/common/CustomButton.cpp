@@ -113,17 +113,17 @@ void CustomButton::forgetPresses()
 void CustomButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor surface = !isEnabled()             ? DisabledColour
-        : m_look == Look::Pressed                   ? PressedColour
-        : m_look == Look::Hot                       ? HotColour
-                                                    : NormalColour;
+    const QColor surface = !isEnabled() ? DisabledColour
+        : m_look == Look::Pressed       ? PressedColour
+        : m_look == Look::Hot           ? HotColour
+                                        : NormalColour;
     painter.fillRect(rect(), surface);
 
     const int w = width();
     const int h = height();
     const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignHCenter;
-    const QRect measured =
-        painter.fontMetrics().boundingRect(QRect(0, 0, qMax(1, w - 2 * Inset), 10000), flags, text());
+    const QRect measured = painter.fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, w - 2 * Inset), 10000), flags, text());
     QRect box(0, 0, measured.width(), measured.height());
     box.moveTo((w - box.width()) / 2, (h - box.height()) / 2);
     if (box.top() < Inset)

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -73,8 +72,8 @@ QString GridColumnWidths(const QTableView *grid)
 void CopyGridColumnWidths(QTableView *grid, QWidget *messageParent)
 {
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const QString text = u"FlxSetColumnWdth "_s + grid->objectName() + u",\""_s
-        + GridColumnWidths(grid) + u'"';
+    const QString text
+        = u"FlxSetColumnWdth "_s + grid->objectName() + u",\""_s + GridColumnWidths(grid) + u'"';
     SetClipboardText(text);
     MessageBox::show(messageParent, QStringLiteral("ColWidths is copied to clipborad "));
     MessageBox::show(messageParent, text);

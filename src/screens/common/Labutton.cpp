@@ -103,10 +103,10 @@ void Labutton::setCaptionColour(const QColor &colour)
 
 void Labutton::placeCaption()
 {
-    const int height = qMin(m_caption->heightForWidth(width()) > 0
-                                ? m_caption->heightForWidth(width())
-                                : m_caption->sizeHint().height(),
-                            this->height());
+    const int height
+        = qMin(m_caption->heightForWidth(width()) > 0 ? m_caption->heightForWidth(width())
+                                                      : m_caption->sizeHint().height(),
+               this->height());
     m_caption->setGeometry(0, (this->height() - height) / 2, width(), height);
 }
 

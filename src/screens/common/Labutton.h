@@ -25,7 +25,8 @@ public:
     static const QColor HoverCaptionColour;
     static const QColor PressedColour;
 
-    explicit Labutton(const QString &caption = QStringLiteral("Labutton"), QWidget *parent = nullptr);
+    explicit Labutton(const QString &caption = QStringLiteral("Labutton"),
+                      QWidget *parent = nullptr);
 
     QString caption() const;
     void setCaption(const QString &caption);

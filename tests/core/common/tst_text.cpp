@@ -37,8 +37,8 @@ void TestText::cleanText_data()
     QTest::newRow("leading spaces") << u"   abc"_s << u"abc"_s;
     QTest::newRow("inner spaces kept") << u" a  b "_s << u"a  b"_s;
     QTest::newRow("inner NUL removed") << QString(u"ab"_s + QString(nul) + u"cd"_s) << u"abcd"_s;
-    QTest::newRow("NUL between spaces joins them") << QString(u"a "_s + QString(nul) + u" b"_s)
-                                                   << u"a  b"_s;
+    QTest::newRow("NUL between spaces joins them")
+        << QString(u"a "_s + QString(nul) + u" b"_s) << u"a  b"_s;
     QTest::newRow("tabs are not spaces") << u"\tx\t"_s << u"\tx\t"_s;
     QTest::newRow("arabic") << u"  محمد علي  "_s << u"محمد علي"_s;
     QTest::newRow("empty") << QString() << QString();

@@ -68,7 +68,8 @@ void TestWildcard::matches()
     QFETCH(QString, text);
     QFETCH(bool, caseSensitive);
     QFETCH(bool, expected);
-    const WildcardPattern compiled(pattern, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const WildcardPattern compiled(pattern,
+                                   caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     QCOMPARE(compiled.matches(text), expected);
 }
 

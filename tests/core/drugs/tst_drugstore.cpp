@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -115,9 +114,9 @@ void TestDrugStore::writtenTextIsCutOrPadded()
 
 void TestDrugStore::freeSlots()
 {
-    QVERIFY(writeWholeFile(m_path, RecordFixture(1433).fill(0, 50, '\0').bytes()
-                                       + RecordFixture(1433).fill(0, 50, ' ').bytes()
-                                       + drugFixture("X")));
+    QVERIFY(writeWholeFile(m_path,
+                           RecordFixture(1433).fill(0, 50, '\0').bytes()
+                               + RecordFixture(1433).fill(0, 50, ' ').bytes() + drugFixture("X")));
     QVERIFY(LoadDrugs(*m_drugs).ok());
     QCOMPARE(FindFreeDrugSlot(*m_drugs), 1);
     (*m_drugs)[1].TradeName.setText(u"A"_s);
@@ -144,19 +143,20 @@ void TestDrugStore::findDrugByNameIsExactAfterTrimming()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QVERIFY(writeWholeFile(m_path, drugFixture("PANADOL") + drugFixture("BRUFEN 400")
-                                       + drugFixture("CONCOR 5") + drugFixture("BRUFEN 400")
-                                       + drugFixture("CONCOR 5") + drugFixture("   NEXIUM 40")));
+    QVERIFY(writeWholeFile(m_path,
+                           drugFixture("PANADOL") + drugFixture("BRUFEN 400")
+                               + drugFixture("CONCOR 5") + drugFixture("BRUFEN 400")
+                               + drugFixture("CONCOR 5") + drugFixture("   NEXIUM 40")));
     QVERIFY(LoadDrugs(*m_drugs).ok());
     QCOMPARE(FindDrugByName(*m_drugs, text), expected);
 }
 
 void TestDrugStore::alternativesResolveByName()
 {
-    QVERIFY(writeWholeFile(m_path, drugFixture("AUGMENTIN 1 GM", "HIBIOTIC 1 GM")
-                                       + drugFixture("PANADOL", "NO SUCH DRUG")
-                                       + drugFixture("HIBIOTIC 1 GM", "AUGMENTIN 1 GM")
-                                       + drugFixture("BRUFEN")));
+    QVERIFY(writeWholeFile(
+        m_path,
+        drugFixture("AUGMENTIN 1 GM", "HIBIOTIC 1 GM") + drugFixture("PANADOL", "NO SUCH DRUG")
+            + drugFixture("HIBIOTIC 1 GM", "AUGMENTIN 1 GM") + drugFixture("BRUFEN")));
     QVERIFY(LoadDrugs(*m_drugs).ok());
     QCOMPARE(FindAlternativeDrug(*m_drugs, 1), 3);
     QCOMPARE(FindAlternativeDrug(*m_drugs, 3), 1);
@@ -194,9 +194,9 @@ void TestDrugStore::genericNamesKeepTheirFixedProperties()
     QCOMPARE(names.mid(1, 3), first);
     QCOMPARE(names[5], u"ACEMETACIN"_s);
     QCOMPARE(names[6], u"ACETAZOLAMIDE"_s);
-    QCOMPARE(names.mid(1853, 5), QStringList({u"ZOLEDRONIC ACID"_s, u"ZOLMITRIPTAN"_s,
-                                              u"ZOLPIDEM TARTRATE"_s, u"ZOPICLONE"_s,
-                                              u"ZUCLOPENTHIXOL"_s}));
+    QCOMPARE(names.mid(1853, 5),
+             QStringList({u"ZOLEDRONIC ACID"_s, u"ZOLMITRIPTAN"_s, u"ZOLPIDEM TARTRATE"_s,
+                          u"ZOPICLONE"_s, u"ZUCLOPENTHIXOL"_s}));
 
     // A word sort: letter case and hyphens do not count.
     auto sortKey = [](const QString &name) { return name.toUpper().remove(u'-'); };
@@ -209,7 +209,8 @@ void TestDrugStore::genericNamesKeepTheirFixedProperties()
             QVERIFY2(sortKey(names[i - 1]) <= sortKey(names[i]), qPrintable(names[i]));
     }
     QCOMPARE(longest, 43);
-    QVERIFY(std::any_of(names.begin(), names.end(), [](const QString &n) { return n.size() > 30; }));
+    QVERIFY(
+        std::any_of(names.begin(), names.end(), [](const QString &n) { return n.size() > 30; }));
     const int beta = int(names.indexOf(u"BETAMETHASONE SODIUM PHOSPHATE"_s));
     QCOMPARE(names[beta + 1], u"BETA-SITOSTEROL"_s);
 

@@ -86,7 +86,9 @@ void TestPeople::patientFixtureLoadsAndSavesByteForByte()
     table[2].Address.setText(u"Alexandria, a much longer address than before"_s);
     QVERIFY(SavePatient(table, 2).ok());
     QByteArray expected = file;
-    expected.replace(786 + 61, 100, QByteArray("Alexandria, a much longer address than before").leftJustified(100, ' '));
+    expected.replace(
+        786 + 61, 100,
+        QByteArray("Alexandria, a much longer address than before").leftJustified(100, ' '));
     QCOMPARE(readWholeFile(path), expected);
 }
 
@@ -100,7 +102,8 @@ void TestPeople::patientLookups_data()
     QTest::newRow("mobile of 4") << u"0155"_s << u"Short"_s << 0 << QString();
     QTest::newRow("mobile of 3 is refused") << u" 015 "_s << QString() << 0 << QString();
     QTest::newRow("name") << u"Mona Adel"_s << QString() << 2 << u"01012345678"_s;
-    QTest::newRow("name with outer spaces") << u"  Mona Adel "_s << QString() << 2 << u"01012345678"_s;
+    QTest::newRow("name with outer spaces")
+        << u"  Mona Adel "_s << QString() << 2 << u"01012345678"_s;
     QTest::newRow("name with two inner spaces") << u"Mona  Adel"_s << QString() << 0 << QString();
     QTest::newRow("name in other case") << u"mona adel"_s << QString() << 0 << QString();
     QTest::newRow("name of 2") << u"Al"_s << QString() << 4 << u"0155"_s;
@@ -115,9 +118,10 @@ void TestPeople::patientLookups()
     QFETCH(int, numberByName);
     QFETCH(QString, mobileByName);
     const QString path = m_dir->filePath(u"pat.vorq"_s);
-    QVERIFY(writeWholeFile(path, patientFixture("Nobody", "") + patientFixture("Mona Adel", "01012345678")
-                                     + patientFixture("Short", "0155") + patientFixture("Al", "0155")
-                                     + patientFixture("Short", "015") + patientFixture("A", "0177")));
+    QVERIFY(writeWholeFile(path,
+                           patientFixture("Nobody", "") + patientFixture("Mona Adel", "01012345678")
+                               + patientFixture("Short", "0155") + patientFixture("Al", "0155")
+                               + patientFixture("Short", "015") + patientFixture("A", "0177")));
     PatientStore table(path, MaxPatients);
     QVERIFY(LoadPatients(table).ok());
     QCOMPARE(PatientNameByMobile(table, key), nameByMobile);
@@ -179,8 +183,9 @@ void TestPeople::doctorFixtureLoadsAndSavesByteForByte()
 void TestPeople::doctorLookupsAndNumbers()
 {
     const QString path = m_dir->filePath(u"doctor.vorq"_s);
-    QVERIFY(writeWholeFile(path, doctorFixture("Hany", "01000000001") + doctorFixture("Sara", "0122")
-                                     + doctorFixture("Hany", "01000000003")));
+    QVERIFY(writeWholeFile(path,
+                           doctorFixture("Hany", "01000000001") + doctorFixture("Sara", "0122")
+                               + doctorFixture("Hany", "01000000003")));
     DoctorStore table(path, MaxDoctors);
     QVERIFY(LoadDoctors(table).ok());
     QCOMPARE(FirstFreeDoctor(table), 4);

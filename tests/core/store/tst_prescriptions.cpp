@@ -4,7 +4,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -169,8 +168,9 @@ void TestPrescriptions::frozenSlotsAreNotWritten()
 
 void TestPrescriptions::drugLinesCountAndDelete()
 {
-    QVERIFY(writeWholeFile(m_path, prescriptionFixture("01", 0, 0) + prescriptionFixture("02", 4, 0)
-                                       + prescriptionFixture("03", 10, 0)));
+    QVERIFY(writeWholeFile(m_path,
+                           prescriptionFixture("01", 0, 0) + prescriptionFixture("02", 4, 0)
+                               + prescriptionFixture("03", 10, 0)));
     QVERIFY(LoadPrescriptions(*m_table).ok());
     QCOMPARE(CountDrugLines(*m_table, 1), 0);
     QCOMPARE(FirstFreeLine(*m_table, 1), 1);
@@ -204,8 +204,9 @@ void TestPrescriptions::drugLinesCountAndDelete()
 
 void TestPrescriptions::settingSlotsWriteTheFirstHundredRecords()
 {
-    QVERIFY(writeWholeFile(m_path, prescriptionFixture("01", 1, -1) + RecordFixture(L).bytes()
-                                       + prescriptionFixture("03", 1, 0)));
+    QVERIFY(writeWholeFile(m_path,
+                           prescriptionFixture("01", 1, -1) + RecordFixture(L).bytes()
+                               + prescriptionFixture("03", 1, 0)));
     QVERIFY(LoadPrescriptions(*m_table).ok());
     PageLayoutValues layout;
     layout.PageHeight = 297;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 #include <cstring>
 
@@ -109,8 +108,9 @@ void TestRecordStore::missingFileLoadsEmptyAndIsCreated()
 void TestRecordStore::fieldsDecodeFromTheirOffsets()
 {
     const quint32 priceBits = 0x41460000; // 12.375f
-    setFileBytes(m_path, fixtureRecord(QByteArray("\xE3\xCD\xE3\xCF  "), "010 ", -2, 0xFFFF,
-                                       priceBits, 45356.5, "\x01\x02\x03"));
+    setFileBytes(m_path,
+                 fixtureRecord(QByteArray("\xE3\xCD\xE3\xCF  "), "010 ", -2, 0xFFFF, priceBits,
+                               45356.5, "\x01\x02\x03"));
     Store store(m_path, Capacity);
     QVERIFY(store.loadAll().ok());
     const TestRecord &slot = store[1];

@@ -50,7 +50,8 @@ void TestFFFDay::pick(const QString &listName, const QString &line)
     const auto found = box->findItems(u"  "_s + line, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     box->scrollToItem(found.first());
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(found.first()).center());
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      box->visualItemRect(found.first()).center());
 }
 
 void TestFFFDay::yearsRunSixEitherSide()
@@ -103,8 +104,7 @@ void TestFFFDay::leapDays()
     pick(u"ListM"_s, u"02"_s);
     pick(u"ListY"_s, year);
     QCOMPARE(!m_picker->isVisible(), accepted);
-    QCOMPARE(m_state->ChosenDate,
-             accepted ? Kolvo::ToDayNumber(QDate(year.toInt(), 2, 29)) : 0.0);
+    QCOMPARE(m_state->ChosenDate, accepted ? Kolvo::ToDayNumber(QDate(year.toInt(), 2, 29)) : 0.0);
 }
 
 void TestFFFDay::yearFirstDoesNothing()

@@ -5,9 +5,9 @@
 #include "screens/common/MessageBox.h"
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,8 +19,8 @@ QStringList folderTree(const QString &root)
 {
     QStringList entries;
     QDir dir(root);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                   QDir::Name)) {
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         entries << info.fileName();
         if (info.isDir()) {
             for (const QString &below : folderTree(info.absoluteFilePath()))
@@ -91,18 +91,18 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
         for (QAction *command : action->menu()->actions())
             commands << command->objectName() + u'=' + command->text();
     }
-    QCOMPARE(menus, QStringList({u"mnufiles=ملف"_s, u"mnuPrescreptions=الروشته"_s,
-                                 u"Printing=الطباعة"_s, u"mnuDoctors=الطبيب"_s,
-                                 u"mnuPatient=المريض"_s, u"mnuMedications=الادوية"_s,
-                                 u"mnuhisabat=ماليات"_s, u"mnusettings=اعدادات"_s,
-                                 u"mnuUpdate=تحديث"_s}));
-    QCOMPARE(commands,
-             QStringList({u"mnucleardatta=تصفية البيانات"_s, u"PrescreptionsWriteone=شاشة الروشتات"_s,
-                          u"PrintingSetuppage=اعدادات الطباعة"_s, u"mnuDoctorsData=بيانات الاطباء"_s,
-                          u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
-                          u"mnuMedicationsEditors=بيانات الادوية"_s,
-                          u"mnuhisabatScreen=شاشة الحسابات"_s, u"mnucontrolpannel=لوحة التحكم"_s,
-                          u"mnuUpdateyourversion=تحديث نسختك"_s}));
+    QCOMPARE(
+        menus,
+        QStringList({u"mnufiles=ملف"_s, u"mnuPrescreptions=الروشته"_s, u"Printing=الطباعة"_s,
+                     u"mnuDoctors=الطبيب"_s, u"mnuPatient=المريض"_s, u"mnuMedications=الادوية"_s,
+                     u"mnuhisabat=ماليات"_s, u"mnusettings=اعدادات"_s, u"mnuUpdate=تحديث"_s}));
+    QCOMPARE(
+        commands,
+        QStringList({u"mnucleardatta=تصفية البيانات"_s, u"PrescreptionsWriteone=شاشة الروشتات"_s,
+                     u"PrintingSetuppage=اعدادات الطباعة"_s, u"mnuDoctorsData=بيانات الاطباء"_s,
+                     u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
+                     u"mnuMedicationsEditors=بيانات الادوية"_s, u"mnuhisabatScreen=شاشة الحسابات"_s,
+                     u"mnucontrolpannel=لوحة التحكم"_s, u"mnuUpdateyourversion=تحديث نسختك"_s}));
     QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
 
     // Every store is loaded, empty, its file created.
@@ -163,8 +163,9 @@ void TestFormMain::closeMakesOneBackupUnlessScriptsExists()
     const QString hour = home + u"/Quorvel_backup/Daily/240315/240315.14"_s;
     QCOMPARE(QDir(home + u"/Quorvel_backup/Daily"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({u"240315"_s}));
-    QCOMPARE(QDir(home + u"/Quorvel_backup/Daily/240315"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList({u"240315.14"_s}));
+    QCOMPARE(
+        QDir(home + u"/Quorvel_backup/Daily/240315"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList({u"240315.14"_s}));
     QStringList expected{u"Clinic"_s};
     for (const QString &entry : folderTree(m_program))
         expected << u"Clinic/"_s + entry;
@@ -198,8 +199,8 @@ void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
         file.write(bytes);
     };
     const QByteArray drugs = QByteArray("PANADOL").leftJustified(1433, '\x01');
-    const QByteArray patients = QByteArray("Mona").leftJustified(50, ' ') + "01012345678"
-        + QByteArray(725, '\x02');
+    const QByteArray patients
+        = QByteArray("Mona").leftJustified(50, ' ') + "01012345678" + QByteArray(725, '\x02');
     writeFile(u"Remede.vorq"_s, drugs);
     writeFile(u"pat.vorq"_s, patients);
     writeFile(u"Presc.vorq"_s, QByteArray("0101").leftJustified(2174 * 3, 'p'));
@@ -225,7 +226,8 @@ void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
     QCOMPARE(m_state->PatientTable.firstFree(), 1);
 
     // The backup was taken before the wipe.
-    QFile backup(m_root->filePath(u"home/Quorvel_backup/Daily/240315/240315.14/Clinic/Files/DBI/pat.vorq"_s));
+    QFile backup(m_root->filePath(
+        u"home/Quorvel_backup/Daily/240315/240315.14/Clinic/Files/DBI/pat.vorq"_s));
     QVERIFY(backup.open(QIODevice::ReadOnly));
     QCOMPARE(backup.readAll(), patients);
 }
@@ -237,7 +239,8 @@ void TestFormMain::unreadableStoreEndsTheStart()
     MessageBox::Recorder messages;
     QVERIFY(!window.startUp());
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(m_state->folders.dataFile(u"pat.vorq"_s))));
+    QVERIFY(messages.texts[0].contains(
+        QDir::toNativeSeparators(m_state->folders.dataFile(u"pat.vorq"_s))));
     QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
 }
 

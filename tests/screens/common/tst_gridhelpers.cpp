@@ -26,7 +26,8 @@ void TestGridHelpers::widthsGoToTheirColumns_data()
     QTest::addColumn<QString>("widths");
     QTest::addColumn<QList<int>>("expected");
     // The grid starts with every column 30 pixels wide.
-    QTest::newRow("fewer widths than columns") << u"405-4275-600"_s << QList<int>{27, 285, 40, 30, 30};
+    QTest::newRow("fewer widths than columns")
+        << u"405-4275-600"_s << QList<int>{27, 285, 40, 30, 30};
     QTest::newRow("more widths than columns")
         << u"150-150-150-150-150-150-150"_s << QList<int>{10, 10, 10, 10, 10};
     QTest::newRow("not a number is 0") << u"x-300"_s << QList<int>{0, 20, 30, 30, 30};

@@ -25,7 +25,9 @@ private:
     QColor surface() const { return m_button->grab().toImage().pixelColor(3, 3); }
     QColor captionColour() const
     {
-        return m_button->findChild<QLabel *>(u"LLLCaption"_s)->palette().color(QPalette::WindowText);
+        return m_button->findChild<QLabel *>(u"LLLCaption"_s)
+            ->palette()
+            .color(QPalette::WindowText);
     }
 
     std::unique_ptr<QWidget> m_window;
