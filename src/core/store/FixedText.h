@@ -3,6 +3,7 @@
 
 #include "core/common/CodePage1256.h"
 #include "core/common/Text.h"
+#include "core/common/WildcardPattern.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -15,6 +16,9 @@ bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument);
 bool isBlank(QByteArrayView field);
 // Compares the field with spaces trimmed from both ends (NULs kept) against a trimmed argument.
 bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument);
+// Matches the field's cleaned value against the pattern, decoding nothing unless a NUL sits
+// inside the value.
+bool cleanedMatches(QByteArrayView field, const WildcardPattern &pattern);
 } // namespace FixedTextDetail
 
 // A text field of N characters, kept as the code-page-1256 bytes stored in the file. A field
@@ -46,6 +50,11 @@ public:
     bool equalsTrimmed(QByteArrayView trimmedBytes) const
     {
         return FixedTextDetail::trimmedEquals(bytes(), trimmedBytes);
+    }
+    // True when the field's value (as text() gives it) matches the pattern.
+    bool matches(const WildcardPattern &pattern) const
+    {
+        return FixedTextDetail::cleanedMatches(bytes(), pattern);
     }
     QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), Width); }
     void clear() { m_bytes.fill(0); }

@@ -50,6 +50,21 @@ bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument)
         --end;
     return field.sliced(begin, end - begin) == trimmedArgument;
 }
+bool cleanedMatches(QByteArrayView field, const WildcardPattern &pattern)
+{
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && isPadding(field[begin]))
+        ++begin;
+    while (end > begin && isPadding(field[end - 1]))
+        --end;
+    const QByteArrayView value = field.sliced(begin, end - begin);
+    if (!value.contains('\0'))
+        return pattern.matchesCp1256(value);
+    QByteArray withoutNuls = value.toByteArray();
+    withoutNuls.replace('\0', QByteArray());
+    return pattern.matchesCp1256(withoutNuls);
+}
 } // namespace FixedTextDetail
 
 namespace RecordFile {

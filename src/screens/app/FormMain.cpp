@@ -8,6 +8,8 @@
 #include "screens/common/DailyBackup.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
+#include "screens/people/FormDoctorData.h"
+#include "screens/people/FormPatEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,6 +128,14 @@ void FormMain::buildMenu()
             &FormMain::openControlPanel);
     connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
             &FormMain::clearData);
+    connect(command(QStringLiteral("mnuDoctorsData")), &QAction::triggered, this, [this] {
+        FormDoctorData editor(m_state, this);
+        editor.exec();
+    });
+    connect(command(QStringLiteral("MNu_Pat_Editor")), &QAction::triggered, this, [this] {
+        FormPatEdit editor(m_state, this);
+        editor.exec();
+    });
 }
 
 QAction *FormMain::command(const QString &name) const

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/TestProgram.h"
 #include "core/app/ProgramState.h"
 #include "screens/common/CustomButton.h"
 #include "screens/common/FFFIB.h"
@@ -14,12 +15,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Runs the interaction once the box is up, as a user would.
 void whenTheBoxOpens(std::function<void(FFFIB *, QLineEdit *)> interact)
 {
-    QTimer::singleShot(0, [interact] {
-        auto *box = qobject_cast<FFFIB *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    whenModalOpens<FFFIB>([interact](FFFIB *box) {
         QVERIFY(QTest::qWaitForWindowActive(box));
         interact(box, box->findChild<QLineEdit *>(u"Text1"_s));
     });

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/people/FFFClinicalCases.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "core/people/ClinicalCases.h"
+#include "screens/common/FFFIB.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int MinimumCaseLength = 4;
+} // namespace
+
+FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_file(state.folders.dataFile(QStringLiteral("Diseases.vorq")))
+    , m_search(new QLineEdit(this))
+    , m_list(new QListView(this))
+    , m_cases(new QStringListModel(this))
+{
+    setObjectName(QStringLiteral("FFFClinicalCases"));
+    setWindowTitle(QStringLiteral("Clinical Cases"));
+    m_state.ReturnText.clear();
+
+    m_search->setObjectName(QStringLiteral("TttSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search"));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setModel(m_cases);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true);
+    m_list->setAccessibleName(QStringLiteral("Clinical Cases"));
+    auto *add = new Labutton(QStringLiteral("Add Case"), this);
+    add->setObjectName(QStringLiteral("CmdAddCase"));
+    auto *searchLabel = new Labutton(QStringLiteral("Search"), this);
+    searchLabel->setObjectName(QStringLiteral("Labutton1"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_search);
+    top->addWidget(searchLabel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list);
+    layout->addWidget(add);
+    resize(420, 480);
+
+    // A clinic without a case list yet starts with an empty one.
+    if (Kolvo::FileExists(m_file)) {
+        IoStatus status;
+        if (const auto lines = Kolvo::ReadLines(m_file, &status))
+            m_entries = *lines;
+        else
+            MessageBox::show(this,
+                             QStringLiteral("تعذرت قراءة قائمة الحالات\n%1\nالسبب: %2")
+                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             MessageBox::Icon::Error);
+    }
+    showCases(ClinicalCases::FromPrescriptions(m_state.PrescriptionTable));
+
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &typed) { showCases(ClinicalCases::Search(m_entries, typed)); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        m_state.ReturnText = index.data().toString();
+        accept();
+    });
+    connect(add, &Labutton::clicked, this, &FFFClinicalCases::addCase);
+}
+
+void FFFClinicalCases::showCases(QStringList cases)
+{
+    m_list->setUpdatesEnabled(false);
+    m_cases->setStringList(cases);
+    m_list->setUpdatesEnabled(true);
+}
+
+void FFFClinicalCases::addCase()
+{
+    const QString name
+        = Kolvo::CleanText(FFFIB::Ask(m_state, this, QStringLiteral("input case name")));
+    if (name.size() < MinimumCaseLength)
+        return;
+    ClinicalCases::Add(m_entries, name);
+    if (const IoStatus status = Kolvo::WriteLines(m_file, m_entries); !status) {
+        // The name stays in the list on screen; the screen stays open to try again.
+        MessageBox::showSaveFailure(this, status);
+        return;
+    }
+    accept();
+}

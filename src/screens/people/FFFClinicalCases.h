@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class ProgramState;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+
+// The clinical-case picker: opens with the cases of earlier prescriptions, searches the clinic's
+// case list (Diseases.vorq) as the user types, and adds new case names to it. The pick travels
+// back in ReturnText. Letter case never counts here.
+class FFFClinicalCases : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FFFClinicalCases(ProgramState &state, QWidget *parent = nullptr);
+
+    const QStringList &entries() const { return m_entries; }
+
+private:
+    void showCases(QStringList cases);
+    void addCase();
+
+    ProgramState &m_state;
+    QString m_file;
+    QStringList m_entries;
+    QLineEdit *m_search;
+    QListView *m_list;
+    QStringListModel *m_cases;
+};

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/people/FFFDoctor.h"
+
+#include "core/app/ProgramState.h"
+#include "core/people/ModDoctor.h"
+#include "core/people/PeopleSearch.h"
+
+FFFDoctor::FFFDoctor(ProgramState &state, QWidget *parent)
+    : NamePicker(state, QStringLiteral("قائمة الاطباء"), QStringLiteral("اختر الطبيب"), parent)
+{
+    setObjectName(QStringLiteral("FFFDoctor"));
+    showNames(AllNames(state.DoctorTable, &DoctorRecord::Name));
+}
+
+QStringList FFFDoctor::namesMatching(QStringView typed) const
+{
+    return NamesMatching(state().DoctorTable, &DoctorRecord::Name, typed);
+}
+
+QString FFFDoctor::mobileOf(const QString &name) const
+{
+    return DoctorMobileByName(state().DoctorTable, name);
+}

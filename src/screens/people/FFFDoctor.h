@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "screens/people/NamePicker.h"
+
+// The doctor picker: opens with every named doctor listed; typing narrows the list.
+class FFFDoctor : public NamePicker
+{
+    Q_OBJECT
+public:
+    explicit FFFDoctor(ProgramState &state, QWidget *parent = nullptr);
+
+protected:
+    QStringList namesMatching(QStringView typed) const override;
+    QString mobileOf(const QString &name) const override;
+};

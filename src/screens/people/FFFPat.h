@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "screens/people/NamePicker.h"
+
+// The patient picker: opens empty; typing lists every patient whose name contains the text.
+class FFFPat : public NamePicker
+{
+    Q_OBJECT
+public:
+    explicit FFFPat(ProgramState &state, QWidget *parent = nullptr);
+
+protected:
+    QStringList namesMatching(QStringView typed) const override;
+    QString mobileOf(const QString &name) const override;
+};

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/people/FormPatEdit.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "core/people/ChronicList.h"
+#include "core/people/ModPatient.h"
+#include "screens/common/Desktop.h"
+#include "screens/common/FFFIB.h"
+#include "screens/common/LabelledField.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+#include "screens/people/FFFPat.h"
+
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString ListIndent(4, u' ');
+const QString RemovePrompt = QStringLiteral("ادخل اسم الدواء الذي تود رفعه من القائمة");
+const QString AddPrompt = QStringLiteral("ادخل اسم الدواء الذي تود اضافته من القائمة");
+
+// A folder name made of the mobile only: digits and spaces, nothing that could lead the path out
+// of the patients' folder.
+bool isSafeFolderName(const QString &mobile)
+{
+    return !mobile.isEmpty() && std::all_of(mobile.begin(), mobile.end(), [](QChar ch) {
+        return ch == u' ' || (ch >= u'0' && ch <= u'9');
+    });
+}
+
+Labutton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new Labutton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+FormPatEdit::FormPatEdit(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_pageLabel(new QLabel(this))
+    , m_name(new QLineEdit(this))
+    , m_mobile(new QLineEdit(this))
+    , m_address(new QLineEdit(this))
+    , m_diseases(new QLineEdit(this))
+    , m_drugs(new QPlainTextEdit(this))
+    , m_insurance(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("FormPatEdit"));
+    setWindowTitle(QStringLiteral("Edit Patient"));
+
+    auto *removeDisease = makeButton(this, QStringLiteral("Labutton1"), QStringLiteral("-"));
+    auto *addDisease = makeButton(this, QStringLiteral("Labutton2"), QStringLiteral("+"));
+    auto *removeDrug = makeButton(this, QStringLiteral("Labutton3"), QStringLiteral("-"));
+    auto *addDrug = makeButton(this, QStringLiteral("Labutton4"), QStringLiteral("+"));
+    removeDisease->setAccessibleName(QStringLiteral("رفع مرض مزمن"));
+    addDisease->setAccessibleName(QStringLiteral("اضافة مرض مزمن"));
+    removeDrug->setAccessibleName(QStringLiteral("رفع دواء مزمن"));
+    addDrug->setAccessibleName(QStringLiteral("اضافة دواء مزمن"));
+    for (Labutton *small : {removeDisease, addDisease, removeDrug, addDrug})
+        small->setFixedSize(40, 30);
+
+    auto withButtons = [this](QWidget *box, Labutton *minus, Labutton *plus) {
+        auto *row = new QWidget(this);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(box);
+        layout->addWidget(minus, 0, Qt::AlignTop);
+        layout->addWidget(plus, 0, Qt::AlignTop);
+        return row;
+    };
+
+    m_drugs->setMaximumHeight(90);
+    auto *form = new QFormLayout;
+    Kolvo::AddLabelledField(form, QStringLiteral("Label1"), QStringLiteral("اسم المريض"), m_name,
+                            QStringLiteral("TttName"));
+    Kolvo::AddLabelledField(form, QStringLiteral("Label2"), QStringLiteral("رقم الموبايل"),
+                            m_mobile, QStringLiteral("TttMobile"));
+    Kolvo::AddLabelledField(form, QStringLiteral("Label3"), QStringLiteral("العنوان"), m_address,
+                            QStringLiteral("TttAdress"));
+    QWidget *diseasesRow = withButtons(m_diseases, removeDisease, addDisease);
+    Kolvo::AddLabelledField(form, QStringLiteral("Label5"), QStringLiteral("الامراض المزمنة"),
+                            m_diseases, QStringLiteral("TttChronicDisease"), diseasesRow);
+    QWidget *drugsRow = withButtons(m_drugs, removeDrug, addDrug);
+    Kolvo::AddLabelledField(form, QStringLiteral("Label6"), QStringLiteral("الادوية المزمنة"),
+                            m_drugs, QStringLiteral("TttChronicDRugs"), drugsRow);
+    Kolvo::AddLabelledField(form, QStringLiteral("Label7"), QStringLiteral("شركة التامين"),
+                            m_insurance, QStringLiteral("TttTaminCo"));
+    Kolvo::AddLabelledField(form, QStringLiteral("Label4"), QStringLiteral("رقم مسلسل"),
+                            m_pageLabel, QStringLiteral("LLL"));
+
+    auto *save = makeButton(this, QStringLiteral("CmdSave"), QStringLiteral("حفظ"));
+    auto *addNew = makeButton(this, QStringLiteral("CmdAddNew"), QStringLiteral("مريض جديد"));
+    auto *searchButton = makeButton(this, QStringLiteral("BtnSearch"), QStringLiteral("بحث"));
+    auto *images
+        = makeButton(this, QStringLiteral("BtnImage"), QStringLiteral("صور وملفات المريض"));
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(save, 0, 0);
+    buttons->addWidget(addNew, 0, 1);
+    buttons->addWidget(searchButton, 1, 0);
+    buttons->addWidget(images, 1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(560, 520);
+
+    connect(save, &Labutton::clicked, this, &FormPatEdit::save);
+    connect(addNew, &Labutton::clicked, this, &FormPatEdit::addNew);
+    connect(searchButton, &Labutton::clicked, this, &FormPatEdit::search);
+    connect(images, &Labutton::clicked, this, &FormPatEdit::openPatientFolder);
+    connect(removeDisease, &Labutton::clicked, this,
+            [this] { m_diseases->setText(editChronicList(m_diseases->text(), false)); });
+    connect(addDisease, &Labutton::clicked, this,
+            [this] { m_diseases->setText(editChronicList(m_diseases->text(), true)); });
+    connect(removeDrug, &Labutton::clicked, this,
+            [this] { m_drugs->setPlainText(editChronicList(m_drugs->toPlainText(), false)); });
+    connect(addDrug, &Labutton::clicked, this,
+            [this] { m_drugs->setPlainText(editChronicList(m_drugs->toPlainText(), true)); });
+    connect(m_drugs, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_drugs->toPlainText();
+        if (text.size() > ChronicDrugsLimit)
+            m_drugs->setPlainText(text.left(ChronicDrugsLimit));
+    });
+    m_insurance->installEventFilter(this);
+
+    ShowPage(qMax(1, FirstFreePatient(m_state.PatientTable) - 1));
+}
+
+void FormPatEdit::ShowPage(int n)
+{
+    m_page = n;
+    m_pageLabel->setText(QString::number(n));
+    const PatientRecord &patient = m_state.PatientTable[n];
+    m_name->setText(patient.Name.text());
+    m_mobile->setText(patient.Mobile.text());
+    m_address->setText(patient.Address.text());
+    m_diseases->setText(ListIndent + patient.ChronicDiseases.text());
+    m_drugs->setPlainText(ListIndent + patient.ChronicDrugs.text());
+    m_insurance->setText(patient.InsuranceMobile.text());
+}
+
+void FormPatEdit::addNew()
+{
+    m_page = FirstFreePatient(m_state.PatientTable);
+    m_pageLabel->setText(QString::number(m_page));
+    // A new patient starts with nothing of the patient shown before: no chronic disease, drug
+    // or insurance of someone else.
+    for (QLineEdit *box : {m_name, m_mobile, m_address, m_diseases, m_insurance})
+        box->clear();
+    m_drugs->clear();
+    if (m_page == 0) {
+        MessageBox::show(this,
+                         QStringLiteral("ملف المرضى ممتلئ (10000 مريض): لا يمكن إضافة مريض جديد."),
+                         MessageBox::Icon::Information);
+    }
+}
+
+void FormPatEdit::save()
+{
+    if (!m_state.PatientTable.isRecordNumber(m_page)) {
+        MessageBox::show(this,
+                         QStringLiteral("لم يتم الحفظ: لا توجد صفحة مريض معروضة (رقم مسلسل 0).\n"
+                                        "اضغط \"مريض جديد\" أو ابحث عن مريض أولا."),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    PatientRecord &patient = m_state.PatientTable[m_page];
+    patient.Mobile.setText(Kolvo::CleanText(m_mobile->text()));
+    patient.Name.setText(Kolvo::CleanText(m_name->text()));
+    patient.Address.setText(Kolvo::CleanText(m_address->text()));
+    patient.ChronicDiseases.setText(Kolvo::CleanText(m_diseases->text()));
+    patient.ChronicDrugs.setText(Kolvo::CleanText(m_drugs->toPlainText()));
+    patient.InsuranceMobile.setText(Kolvo::CleanText(m_insurance->text()));
+    if (const IoStatus status = SavePatient(m_state.PatientTable, m_page); !status)
+        MessageBox::showSaveFailure(this, status);
+}
+
+void FormPatEdit::search()
+{
+    FFFPat picker(m_state, this);
+    picker.exec();
+    m_state.ReturnText = PatientNameByMobile(m_state.PatientTable, m_state.ReturnText);
+    m_state.ReturnText
+        = QString::number(PatientNumberByName(m_state.PatientTable, m_state.ReturnText));
+    ShowPage(m_state.ReturnText.toInt());
+}
+
+void FormPatEdit::openPatientFolder()
+{
+    const QString mobile = Kolvo::CleanText(m_mobile->text());
+    if (!Kolvo::IsMobileNumber(mobile) || !isSafeFolderName(mobile))
+        return;
+    const QString folder = m_state.folders.PatientImagesFolder + mobile + u'/';
+    if (!Kolvo::FolderExists(folder)) {
+        IoStatus status;
+        Kolvo::EnsureFolder(folder, &status);
+        if (status.ok())
+            status = Kolvo::WriteTextFile(folder + QStringLiteral("Help.txt"),
+                                          QStringLiteral("Put any images or files in this folder "
+                                                         "for this patient"));
+        if (!status) {
+            MessageBox::show(this,
+                             QStringLiteral("تعذر إنشاء مجلد المريض\n%1\nالسبب: %2")
+                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             MessageBox::Icon::Error);
+            return;
+        }
+    }
+    Kolvo::OpenInExplorer(folder);
+}
+
+void FormPatEdit::askInsuranceMobile()
+{
+    const QString answer
+        = FFFIB::Ask(m_state, this, QStringLiteral("ادخل رقم موبايل شركة التامين"));
+    if (Kolvo::IsMobileNumber(answer))
+        m_insurance->setText(answer);
+}
+
+QString FormPatEdit::editChronicList(const QString &list, bool add)
+{
+    FFFIB::Ask(m_state, this, add ? AddPrompt : RemovePrompt);
+    const QString item = ChronicList::Item(m_state.ReturnText);
+    if (item.isEmpty())
+        return list;
+    m_state.ReturnText = item;
+    return add ? ChronicList::Add(list, item) : ChronicList::Remove(list, item);
+}
+
+bool FormPatEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_insurance && event->type() == QEvent::MouseButtonRelease) {
+        askInsuranceMobile();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

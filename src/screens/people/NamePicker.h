@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QDialog>
+
+class ProgramState;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+
+// The patient and doctor pickers: a heading, a search box and a list of names that every
+// keystroke rescans. A click on a name hands back that person's mobile in ReturnText and closes;
+// closing otherwise leaves ReturnText empty.
+class NamePicker : public QDialog
+{
+    Q_OBJECT
+public:
+    NamePicker(ProgramState &state, const QString &caption, const QString &heading,
+               QWidget *parent = nullptr);
+
+protected:
+    // The names listed for the typed text.
+    virtual QStringList namesMatching(QStringView typed) const = 0;
+    // The mobile of the first person bearing the name.
+    virtual QString mobileOf(const QString &name) const = 0;
+
+    void showNames(const QStringList &names);
+    ProgramState &state() const { return m_state; }
+
+private:
+    ProgramState &m_state;
+    QLineEdit *m_search;
+    QListView *m_list;
+    QStringListModel *m_names;
+};

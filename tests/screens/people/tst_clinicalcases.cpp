@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/RecordFixture.h"
+#include "common/TestProgram.h"
+#include "screens/common/FFFIB.h"
+#include "screens/common/Labutton.h"
+#include "screens/people/FFFClinicalCases.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestClinicalCases : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void openingListComesFromPrescriptionsOnceEach();
+    void searchFindsTheWordsInOrderIgnoringCase_data();
+    void searchFindsTheWordsInOrderIgnoringCase();
+    void addingStoresAndPicks();
+    void shortNamesAreRefused();
+    void everyLineOfALongFileIsKept();
+    void missingFileCountsAsEmpty();
+
+private:
+    QStringList listed() const;
+    void addCase(const QString &typed);
+    QString diseasesFile() const { return m_state->folders.dataFile(u"Diseases.vorq"_s); }
+
+    std::unique_ptr<TestProgram> m_program;
+    ProgramState *m_state = nullptr;
+    std::unique_ptr<FFFClinicalCases> m_screen;
+};
+
+void TestClinicalCases::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_state = m_program->state.get();
+    QVERIFY(writeWholeFile(diseasesFile(), "chest pain\r\npain in chest\r\nFlu\r\n"));
+}
+
+QStringList TestClinicalCases::listed() const
+{
+    QStringList cases;
+    const QAbstractItemModel *model = m_screen->findChild<QListView *>(u"List1"_s)->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        cases << model->index(row, 0).data().toString();
+    return cases;
+}
+
+void TestClinicalCases::addCase(const QString &typed)
+{
+    whenModalOpens<FFFIB>([typed](FFFIB *box) {
+        auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
+        QTest::keyClicks(text, typed);
+        QTest::keyClick(text, Qt::Key_Return);
+    });
+    QTest::mouseClick(m_screen->findChild<Labutton *>(u"CmdAddCase"_s), Qt::LeftButton);
+}
+
+void TestClinicalCases::openingListComesFromPrescriptionsOnceEach()
+{
+    const QStringList cases{u"Flu"_s, u"cough"_s, u"flu"_s, u"  Angina "_s, QString(), u"FLU"_s};
+    for (int i = 0; i < cases.size(); ++i) {
+        m_state->PrescriptionTable[i + 1].PatientMobile.setText(u"0100"_s);
+        m_state->PrescriptionTable[i + 1].ClinicalCase.setText(cases[i]);
+    }
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QCOMPARE(listed(), (QStringList{u"Angina"_s, u"cough"_s, u"Flu"_s}));
+
+    // Clearing the search does not bring the opening list back.
+    auto *search = m_screen->findChild<QLineEdit *>(u"TttSearch"_s);
+    QTest::keyClicks(search, u"x"_s);
+    search->clear();
+    QCOMPARE(listed(), QStringList());
+}
+
+void TestClinicalCases::searchFindsTheWordsInOrderIgnoringCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two words in order") << u"ches pa"_s << QStringList{u"chest pain"_s};
+    QTest::newRow("other case") << u"PAIN"_s << QStringList{u"chest pain"_s, u"pain in chest"_s};
+    QTest::newRow("spaces around") << u"  flu "_s << QStringList{u"Flu"_s};
+    QTest::newRow("wildcard") << u"?lu"_s << QStringList{u"Flu"_s};
+    QTest::newRow("half-typed list") << u"[ch"_s << QStringList{};
+}
+
+void TestClinicalCases::searchFindsTheWordsInOrderIgnoringCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QTest::keyClicks(m_screen->findChild<QLineEdit *>(u"TttSearch"_s), typed);
+    QCOMPARE(listed(), expected);
+}
+
+void TestClinicalCases::addingStoresAndPicks()
+{
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(u" ab c"_s);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_state->ReturnText, u" ab c"_s);
+    QCOMPARE(readWholeFile(diseasesFile()),
+             QByteArray("chest pain\r\npain in chest\r\nFlu\r\nab c\r\n"));
+
+    // A name already there is stored again.
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(u"Flu!"_s);
+    QCOMPARE(readWholeFile(diseasesFile()),
+             QByteArray("chest pain\r\npain in chest\r\nFlu\r\nab c\r\nFlu!\r\n"));
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(u"chest pain"_s);
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QTest::keyClicks(m_screen->findChild<QLineEdit *>(u"TttSearch"_s), u"chest p"_s);
+    QCOMPARE(listed(), (QStringList{u"chest pain"_s, u"chest pain"_s}));
+
+    // A click picks the line.
+    auto *view = m_screen->findChild<QListView *>(u"List1"_s);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
+    QCOMPARE(m_state->ReturnText, u"chest pain"_s);
+}
+
+void TestClinicalCases::shortNamesAreRefused()
+{
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(u" abc  "_s);
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(readWholeFile(diseasesFile()), QByteArray("chest pain\r\npain in chest\r\nFlu\r\n"));
+}
+
+void TestClinicalCases::everyLineOfALongFileIsKept()
+{
+    QByteArray lines;
+    for (int i = 1; i <= 5003; ++i)
+        lines += "case " + QByteArray::number(i) + "\r\n";
+    QVERIFY(writeWholeFile(diseasesFile(), lines));
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QTest::keyClicks(m_screen->findChild<QLineEdit *>(u"TttSearch"_s), u"case 5003"_s);
+    QCOMPARE(listed(), QStringList{u"case 5003"_s});
+    addCase(u"new case"_s);
+    QCOMPARE(readWholeFile(diseasesFile()), lines + "new case\r\n");
+}
+
+void TestClinicalCases::missingFileCountsAsEmpty()
+{
+    QVERIFY(QFile::remove(diseasesFile()));
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QVERIFY(!QFileInfo::exists(diseasesFile()));
+    QTest::keyClicks(m_screen->findChild<QLineEdit *>(u"TttSearch"_s), u"a"_s);
+    QCOMPARE(listed(), QStringList());
+    addCase(u"first case"_s);
+    QCOMPARE(readWholeFile(diseasesFile()), QByteArray("first case\r\n"));
+}
+
+QTEST_MAIN(TestClinicalCases)
+#include "tst_clinicalcases.moc"
