@@ -3,11 +3,11 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
+#include "screens/common/ClickableLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 
 const QColor FFFDay::Steady(255, 255, 255);
 const QColor FFFDay::Blink(170, 200, 220);
@@ -45,28 +45,6 @@ void setBackground(QListWidget *list, const QColor &colour)
     list->setPalette(palette);
 }
 
-// "Cancel" is a label that answers a click.
-class ClickableLabel : public QLabel
-{
-public:
-    ClickableLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-        : QLabel(text, parent)
-        , m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 } // namespace
 
 FFFDay::FFFDay(ProgramState &state, QWidget *parent)
@@ -93,7 +71,8 @@ FFFDay::FFFDay(ProgramState &state, QWidget *parent)
         list->setAccessibleName(text);
         return label;
     };
-    auto *cancel = new ClickableLabel(QStringLiteral("Cancel"), this, [this] {
+    auto *cancel = new ClickableLabel(QStringLiteral("Cancel"), this);
+    connect(cancel, &ClickableLabel::clicked, this, [this] {
         m_state.ChosenDate = 0.0;
         reject();
     });

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/drugs/DoseIndex.h"
+
+#include <QDialog>
+
+class ProgramState;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+
+// The dose picker for the drug in SelectedDrug: the doses written before for it or its
+// alternative (a click chooses), and doses of any drug resembling what is typed (a click copies).
+// The choice is left in ChosenDose, empty when the window is closed without one.
+class FFFDOSE : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FFFDOSE(ProgramState &state, QWidget *parent = nullptr);
+
+    void setDrugName(const QString &name);
+
+private:
+    void typed(const QString &text);
+    void confirm();
+
+    ProgramState &m_state;
+    DoseIndex::SimilarDoses m_similar;
+    QLabel *m_drugName;
+    QListView *m_earlierView;
+    QStringListModel *m_earlier;
+    QListView *m_similarView;
+    QStringListModel *m_similarRows;
+    QLineEdit *m_dose;
+};

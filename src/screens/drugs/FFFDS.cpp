@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/drugs/FFFDS.h"
+
+#include "core/app/ProgramState.h"
+#include "core/drugs/DrugSearch.h"
+#include "core/drugs/ModDrugs.h"
+#include "screens/common/ClickableLabel.h"
+#include "screens/common/Keyboard.h"
+#include "screens/common/MessageBox.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString QualifierHint = QStringLiteral("اكتب هنا التركيز او الشكل الصيدلي");
+const QString GenericHint = QStringLiteral("اضغط هنا لحصر مثائل الدواء المعروض");
+constexpr double LargeNumber = 3000;
+
+// The text form of a stored single, as the labels show it.
+QString singleText(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *result = new QLabel(text, parent);
+    result->setObjectName(name);
+    return result;
+}
+
+} // namespace
+
+FFFDS::FFFDS(ProgramState &state, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_state(state)
+    , m_tradeName(new QLineEdit(this))
+    , m_qualifier(new QLineEdit(QualifierHint, this))
+    , m_price(new QLineEdit(this))
+    , m_number(new QLineEdit(this))
+    , m_generic(new QLineEdit(this))
+    , m_company(new QLineEdit(this))
+    , m_list(new QListView(this))
+    , m_rows(new QStringListModel(this))
+    , m_title(label(this, QStringLiteral("LLLTitle"), QString()))
+    , m_priceLabel(label(this, QStringLiteral("LLLPrice"), QStringLiteral("Price")))
+    , m_units(label(this, QStringLiteral("LLLFor"), QStringLiteral("For")))
+    , m_companyLabel(label(this, QStringLiteral("LLLCO"), QString()))
+    , m_genericLabel(new ClickableLabel(QString(), this))
+    , m_status(label(this, QStringLiteral("LLLStatus"), QString()))
+    , m_backdrop(new QWidget(this))
+{
+    setObjectName(QStringLiteral("FFFDS"));
+    setWindowTitle(QStringLiteral("FFFDS"));
+    m_state.SelectedDrug = 0;
+
+    m_backdrop->setObjectName(QStringLiteral("PicNew"));
+    m_backdrop->setMouseTracking(true);
+    m_backdrop->setAutoFillBackground(true);
+    QPalette backdropPalette = m_backdrop->palette();
+    backdropPalette.setColor(QPalette::Window, QColor(0xE8, 0xF4, 0xF5));
+    m_backdrop->setPalette(backdropPalette);
+
+    m_tradeName->setObjectName(QStringLiteral("Text1"));
+    m_qualifier->setObjectName(QStringLiteral("TXTSearchTrade2"));
+    m_price->setObjectName(QStringLiteral("TextPrice"));
+    m_number->setObjectName(QStringLiteral("TextSearcher0"));
+    m_generic->setObjectName(QStringLiteral("TextSearcher1"));
+    m_company->setObjectName(QStringLiteral("TextSearcher5"));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setModel(m_rows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true);
+    m_list->setLayoutDirection(Qt::LeftToRight);
+    m_list->setAccessibleName(QStringLiteral("Drugs"));
+    m_genericLabel->setObjectName(QStringLiteral("LLLgen"));
+    m_genericLabel->setMouseTracking(true);
+    auto *close = new ClickableLabel(QStringLiteral("x"), this);
+    close->setObjectName(QStringLiteral("Label3"));
+    close->setAccessibleName(QStringLiteral("Close"));
+
+    // The boxes stand from left to right in the order the arrow keys walk them.
+    auto *boxes = new QWidget(m_backdrop);
+    boxes->setLayoutDirection(Qt::LeftToRight);
+    auto *grid = new QGridLayout(boxes);
+    const std::pair<QLineEdit *, std::pair<const char16_t *, const char16_t *>> columns[] = {
+        {m_price, {u"Label1", u"بالسعر"}},
+        {m_tradeName, {u"Label9", u"بالاسم التجاري"}},
+        {m_qualifier, {u"Label15", u"اضف محدد كالتركيز"}},
+        {m_generic, {u"Label10_4", u" بالاسم العلمى"}},
+        {m_number, {u"Label11", u"برقم الدواء"}},
+        {m_company, {u"Label10_2", u"باسم الشركة"}},
+    };
+    int column = 0;
+    for (const auto &[box, caption] : columns) {
+        QLabel *heading
+            = label(boxes, QString::fromUtf16(caption.first), QString::fromUtf16(caption.second));
+        heading->setBuddy(box);
+        box->setAccessibleName(heading->text());
+        box->installEventFilter(this);
+        grid->addWidget(heading, 0, column);
+        grid->addWidget(box, 1, column);
+        ++column;
+    }
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+
+    auto *details = new QGridLayout;
+    details->addWidget(label(m_backdrop, QStringLiteral("Label2"), QStringLiteral("Price")), 0, 0);
+    details->addWidget(m_priceLabel, 0, 1);
+    details->addWidget(label(m_backdrop, QStringLiteral("Label5"), QStringLiteral("For")), 1, 0);
+    details->addWidget(m_units, 1, 1);
+    details->addWidget(m_companyLabel, 2, 0, 1, 2);
+    details->addWidget(m_genericLabel, 3, 0, 1, 2);
+    details->addWidget(m_status, 4, 0, 1, 2);
+    details->setRowStretch(5, 1);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_list, 3);
+    middle->addLayout(details, 2);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_title, 1);
+    top->addWidget(close);
+
+    auto *inner = new QVBoxLayout(m_backdrop);
+    inner->addLayout(top);
+    inner->addWidget(boxes);
+    inner->addLayout(middle);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_backdrop);
+    // 8685 by 7665 twips.
+    resize(579, 511);
+
+    m_backdrop->installEventFilter(this);
+    m_genericLabel->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    connect(m_tradeName, &QLineEdit::textChanged, this, &FFFDS::tradeNameChanged);
+    connect(m_qualifier, &QLineEdit::textChanged, this, &FFFDS::qualifierChanged);
+    connect(m_price, &QLineEdit::textChanged, this, &FFFDS::priceChanged);
+    connect(m_number, &QLineEdit::textChanged, this, [this] { searcherChanged(0); });
+    connect(m_generic, &QLineEdit::textChanged, this, [this] { searcherChanged(1); });
+    connect(m_company, &QLineEdit::textChanged, this, [this] { searcherChanged(5); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FFFDS::highlight);
+    connect(m_list, &QListView::clicked, this, &FFFDS::highlight);
+    connect(m_list, &QListView::doubleClicked, this, &FFFDS::choose);
+    connect(m_genericLabel, &ClickableLabel::clicked, this, &FFFDS::substitute);
+    connect(close, &ClickableLabel::clicked, this, [this] {
+        m_state.SelectedDrug = 0;
+        reject();
+    });
+}
+
+void FFFDS::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void FFFDS::showRows(const QStringList &rows)
+{
+    // Hidden while refilled, so that thousands of rows are laid out once.
+    m_list->setUpdatesEnabled(false);
+    m_rows->setStringList(rows);
+    m_list->setUpdatesEnabled(true);
+}
+
+QString FFFDS::currentRow() const
+{
+    return m_list->currentIndex().data().toString();
+}
+
+void FFFDS::tradeNameChanged()
+{
+    {
+        // The qualifier search would only be redone below.
+        const QSignalBlocker blocker(m_qualifier);
+        m_qualifier->clear();
+    }
+    if (m_tradeName->text().isEmpty())
+        return;
+    showRows(
+        DrugSearch::ByTradeName(m_state.Drugs, m_tradeName->text(), Kolvo::Val(m_price->text())));
+}
+
+void FFFDS::qualifierChanged()
+{
+    if (m_tradeName->text().isEmpty()) {
+        const QSignalBlocker blocker(m_qualifier);
+        m_qualifier->clear();
+        m_tradeName->setFocus();
+        return;
+    }
+    showRows(DrugSearch::ByTradeNameAndQualifier(m_state.Drugs, m_tradeName->text(),
+                                                 m_qualifier->text()));
+}
+
+void FFFDS::priceChanged()
+{
+    // A name typed before gives way to the price; the focus stays in the price box, where the
+    // user is typing.
+    if (!m_tradeName->text().isEmpty()) {
+        const QSignalBlocker blocker(m_tradeName);
+        m_tradeName->clear();
+        const QSignalBlocker qualifierBlocker(m_qualifier);
+        m_qualifier->clear();
+    }
+    showRows(DrugSearch::ByPrice(m_state.Drugs, Kolvo::Val(m_price->text())));
+}
+
+void FFFDS::searcherChanged(int index)
+{
+    QLineEdit *box = index == 0 ? m_number : index == 1 ? m_generic : m_company;
+    const QString typed = box->text();
+    if (typed.isEmpty()) {
+        showRows({});
+        return;
+    }
+    if (index == 0)
+        showRows(DrugSearch::ByNumber(m_state.Drugs, Kolvo::Val(typed)));
+    else if (index == 1)
+        showRows(DrugSearch::ByGenericName(m_state.Drugs, typed));
+    else
+        showRows(DrugSearch::ByCompany(m_state.Drugs, typed));
+}
+
+void FFFDS::clearSearchers()
+{
+    for (QLineEdit *box : {m_number, m_generic, m_company})
+        box->clear();
+}
+
+void FFFDS::highlight()
+{
+    const int n = FindDrugByName(m_state.Drugs, currentRow());
+    const DrugRecord *drug = DrugAt(m_state.Drugs, n);
+    if (!drug)
+        return;
+    m_priceLabel->setText(singleText(drug->Price.value()));
+    m_companyLabel->setText(drug->Company.text());
+    m_genericLabel->setText(drug->GenericName.text());
+    m_units->setText(QString::number(drug->UnitsCount.value()));
+}
+
+void FFFDS::choose()
+{
+    const QString row = currentRow();
+    if (row.isEmpty())
+        return;
+    m_state.SelectedDrug = FindDrugByName(m_state.Drugs, row);
+    if (m_state.SelectedDrug != 0)
+        accept();
+}
+
+void FFFDS::substitute()
+{
+    const QString generic = m_genericLabel->text();
+    if (generic.isEmpty())
+        return;
+    const QString remembered = currentRow();
+    showRows(DrugSearch::GenericSubstitutes(m_state.Drugs, generic));
+    m_list->setFocus();
+    if (m_rows->rowCount() > 0)
+        m_list->setCurrentIndex(m_rows->index(0));
+    MessageBox::show(this, QStringLiteral("these is the generic substitution of ") + remembered);
+}
+
+void FFFDS::focusFirstRow()
+{
+    if (m_rows->rowCount() == 0)
+        return;
+    m_list->setFocus();
+    m_list->setCurrentIndex(m_rows->index(0));
+}
+
+void FFFDS::jumpCode(QLineEdit *box)
+{
+    // Typed as the whole text of any search box, a code jumps to another box.
+    // The text is read again before each code, since a code may have cleared it.
+    auto is = [box](const char16_t *code) {
+        return box->text().compare(QString::fromUtf16(code), Qt::CaseInsensitive) == 0;
+    };
+    if (box->text().size() != 3)
+        return;
+    if (is(u"992")) {
+        box->clear();
+        m_price->clear();
+        m_price->setFocus();
+    }
+    if (is(u"993")) {
+        box->clear();
+        m_tradeName->clear();
+        m_tradeName->setFocus();
+    }
+    if (is(u"995")) {
+        m_generic->setFocus();
+        m_generic->clear();
+        box->clear();
+    }
+    if (is(u"996")) {
+        m_number->setFocus();
+        m_number->clear();
+        box->clear();
+    }
+    if (is(u"998")) {
+        m_company->setFocus();
+        m_company->clear();
+        box->clear();
+    }
+}
+
+bool FFFDS::handleBoxKey(QLineEdit *box, QKeyEvent *key)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() == Qt::Key_Down && box != m_qualifier && box != m_tradeName && box != m_price) {
+        focusFirstRow();
+        return true;
+    }
+    if (box == m_tradeName) {
+        if (key->key() == Qt::Key_Down) {
+            focusFirstRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Left) {
+            m_price->setFocus();
+            m_price->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Right) {
+            m_qualifier->setFocus();
+            m_price->clear();
+            return true;
+        }
+        if (enter && Kolvo::Val(box->text()) > LargeNumber) {
+            box->clear();
+            return true;
+        }
+    } else if (box == m_price) {
+        if (key->key() == Qt::Key_Right) {
+            m_tradeName->setFocus();
+            m_tradeName->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down) {
+            focusFirstRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Left)
+            return true;
+        if (enter && Kolvo::Val(box->text()) > LargeNumber) {
+            box->clear();
+            return true;
+        }
+    } else if (box == m_qualifier) {
+        if (key->key() == Qt::Key_Left) {
+            m_tradeName->setFocus();
+            m_tradeName->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down) {
+            focusFirstRow();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FFFDS::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress
+        && handleBoxKey(box, static_cast<QKeyEvent *>(event)))
+        return true;
+    if (box && event->type() == QEvent::KeyRelease)
+        jumpCode(box);
+    if (box && event->type() == QEvent::FocusIn) {
+        if (box == m_number || box == m_generic || box == m_company)
+            clearSearchers();
+        if (box == m_tradeName)
+            Kolvo::SwitchKeyboardEnglish();
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            choose();
+            return true;
+        }
+        if (key->key() == Qt::Key_Up && m_list->currentIndex().row() == 0) {
+            m_tradeName->setFocus();
+            m_tradeName->clear();
+            return true;
+        }
+    }
+    if (watched == m_genericLabel && event->type() == QEvent::MouseMove) {
+        // Taken here, so that the backdrop under the label does not clear the hint again.
+        m_status->setText(GenericHint);
+        return true;
+    }
+    if (watched == m_backdrop && event->type() == QEvent::MouseMove)
+        m_status->clear();
+    return QDialog::eventFilter(watched, event);
+}
+
+void FFFDS::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10) {
+        substitute();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+bool FFFDS::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        m_tradeName->setFocus();
+        m_tradeName->setLayoutDirection(Qt::LeftToRight);
+        Kolvo::SwitchKeyboardEnglish();
+    }
+    return QDialog::event(event);
+}

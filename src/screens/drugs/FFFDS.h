@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QDialog>
+
+class ClickableLabel;
+class ProgramState;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStringListModel;
+
+// The drug search screen: every keystroke in a search box rescans the catalogue and refills the
+// result list. Choosing a row leaves its record number in SelectedDrug (0 when closed without a
+// choice).
+class FFFDS : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FFFDS(ProgramState &state, QWidget *parent = nullptr);
+
+    // The title line, such as "Select alternative to  " and a trade name.
+    void setTitle(const QString &title);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void tradeNameChanged();
+    void qualifierChanged();
+    void priceChanged();
+    void searcherChanged(int index);
+    void clearSearchers();
+    void highlight();
+    void choose();
+    void substitute();
+    void jumpCode(QLineEdit *box);
+    bool handleBoxKey(QLineEdit *box, QKeyEvent *key);
+    void focusFirstRow();
+    void showRows(const QStringList &rows);
+    QString currentRow() const;
+
+    ProgramState &m_state;
+    bool m_activated = false;
+    QLineEdit *m_tradeName;
+    QLineEdit *m_qualifier;
+    QLineEdit *m_price;
+    QLineEdit *m_number; // TextSearcher(0)
+    QLineEdit *m_generic; // TextSearcher(1)
+    QLineEdit *m_company; // TextSearcher(5)
+    QListView *m_list;
+    QStringListModel *m_rows;
+    QLabel *m_title;
+    QLabel *m_priceLabel;
+    QLabel *m_units;
+    QLabel *m_companyLabel;
+    ClickableLabel *m_genericLabel;
+    QLabel *m_status;
+    QWidget *m_backdrop;
+};

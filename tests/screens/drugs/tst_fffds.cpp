@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/TestProgram.h"
+#include "screens/common/ClickableLabel.h"
+#include "screens/common/MessageBox.h"
+#include "screens/drugs/FFFDS.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void putDrug(ProgramState &state, int n, const QString &name, const QString &generic,
+             const QString &company, float price, qint16 units = 10)
+{
+    DrugRecord &drug = state.Drugs[n];
+    drug.TradeName.setText(name);
+    drug.GenericName.setText(generic);
+    drug.Company.setText(company);
+    drug.Price.setValue(price);
+    drug.UnitsCount.setValue(units);
+}
+
+} // namespace
+
+class TestFFFDS : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void searches_data();
+    void searches();
+    void priceThenNameNarrows();
+    void twoWordsAndTheQualifier();
+    void numbersOfFreeRecordsCannotBeChosen();
+    void highlightShowsDetailsAndEnterChooses();
+    void genericSubstitution();
+    void jumpCodes();
+    void arrowKeys();
+    void escapeAndCloseReturnZero();
+
+private:
+    QLineEdit *box(const QString &name) { return m_screen->findChild<QLineEdit *>(name); }
+    QListView *list() { return m_screen->findChild<QListView *>(u"List1"_s); }
+    QStringList rows();
+    QString labelText(const QString &name) { return m_screen->findChild<QLabel *>(name)->text(); }
+
+    std::unique_ptr<TestProgram> m_program;
+    ProgramState *m_state = nullptr;
+    std::unique_ptr<FFFDS> m_screen;
+};
+
+void TestFFFDS::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_state = m_program->state.get();
+    putDrug(*m_state, 1, u"AUGMENTIN 1 GM"_s, u"AMOXICILLIN AND CLAVULANIC"_s, u"GSK"_s, 97.5f, 14);
+    putDrug(*m_state, 2, u"Amoxil 500 mg cap"_s, u"AMOXICILLIN"_s, u"GSK"_s, 12.5f);
+    putDrug(*m_state, 3, u"E-MOX 500 MG CAP"_s, u"AMOXICILLIN"_s, u"Pharco"_s, 12.5f);
+    putDrug(*m_state, 4, u"PANADOL 500 MG"_s, u"PARACETAMOL"_s, u"GSK Egypt"_s, 20.0f);
+    putDrug(*m_state, 6, u"BRUFEN 400 MG TAB"_s, u"IBUPROFEN"_s, u"Abbott"_s, 12.5f);
+    putDrug(*m_state, 7, u"AMOX 250 SUSP"_s, u"AMOXICILLIN"_s, u"Pharco"_s, 12.51f);
+    putDrug(*m_state, 15000, u"ZITHROMAX 500"_s, u"AZITHROMYCIN"_s, u"Pfizer"_s, 150.0f);
+    m_state->SelectedDrug = 99;
+    m_screen = std::make_unique<FFFDS>(*m_state);
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+}
+
+void TestFFFDS::cleanup()
+{
+    m_screen.reset();
+}
+
+QStringList TestFFFDS::rows()
+{
+    QStringList result;
+    for (int row = 0; row < list()->model()->rowCount(); ++row)
+        result << list()->model()->index(row, 0).data().toString();
+    return result;
+}
+
+void TestFFFDS::searches_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("fragment in any case and place")
+        << u"Text1"_s << u"AMOX"_s << QStringList{u"AMOX 250 SUSP"_s, u"Amoxil 500 mg cap"_s};
+    QTest::newRow("inside a name")
+        << u"Text1"_s << u"mox 5"_s << QStringList{u"E-MOX 500 MG CAP"_s};
+    QTest::newRow("lower case") << u"Text1"_s << u"fen"_s << QStringList{u"BRUFEN 400 MG TAB"_s};
+    QTest::newRow("drug number beyond 10000")
+        << u"TextSearcher0"_s << u"15000"_s << QStringList{u"ZITHROMAX 500"_s};
+    QTest::newRow("no such record number") << u"TextSearcher0"_s << u"20001"_s << QStringList{};
+    QTest::newRow("generic name anywhere")
+        << u"TextSearcher1"_s << u"cillin"_s
+        << QStringList{u"AMOX 250 SUSP"_s, u"Amoxil 500 mg cap"_s, u"AUGMENTIN 1 GM"_s,
+                       u"E-MOX 500 MG CAP"_s};
+    QTest::newRow("one space: every generic name with a space or padding")
+        << u"TextSearcher1"_s << u" "_s
+        << QStringList{u"AMOX 250 SUSP"_s,     u"Amoxil 500 mg cap"_s, u"AUGMENTIN 1 GM"_s,
+                       u"BRUFEN 400 MG TAB"_s, u"E-MOX 500 MG CAP"_s,  u"PANADOL 500 MG"_s,
+                       u"ZITHROMAX 500"_s};
+    QTest::newRow("company, letter case ignored")
+        << u"TextSearcher5"_s << u"gsk"_s
+        << QStringList{u"Amoxil 500 mg cap"_s, u"AUGMENTIN 1 GM"_s, u"PANADOL 500 MG"_s};
+    QTest::newRow("exact price") << u"TextPrice"_s << u"12.5"_s
+                                 << QStringList{u"Amoxil 500 mg cap"_s, u"BRUFEN 400 MG TAB"_s,
+                                                u"E-MOX 500 MG CAP"_s};
+}
+
+void TestFFFDS::searches()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    box(boxName)->setFocus();
+    QTest::keyClicks(box(boxName), typed);
+    QCOMPARE(rows(), expected);
+}
+
+void TestFFFDS::priceThenNameNarrows()
+{
+    box(u"TextPrice"_s)->setFocus();
+    QTest::keyClicks(box(u"TextPrice"_s), u"12.5"_s);
+    QCOMPARE(box(u"TextPrice"_s)->text(), u"12.5"_s);
+    QTest::keyClicks(box(u"Text1"_s), u"mox"_s);
+    QCOMPARE(rows(), (QStringList{u"Amoxil 500 mg cap"_s, u"E-MOX 500 MG CAP"_s}));
+    // Emptying the name keeps the rows.
+    box(u"Text1"_s)->clear();
+    QCOMPARE(rows().size(), 2);
+}
+
+void TestFFFDS::twoWordsAndTheQualifier()
+{
+    QCOMPARE(box(u"TXTSearchTrade2"_s)->text(), u"اكتب هنا التركيز او الشكل الصيدلي"_s);
+    QTest::keyClicks(box(u"Text1"_s), u"mox 500"_s);
+    QCOMPARE(rows(), QStringList{u"E-MOX 500 MG CAP"_s});
+    QCOMPARE(box(u"TXTSearchTrade2"_s)->text(), QString());
+
+    box(u"Text1"_s)->setText(u"500"_s);
+    QTest::keyClicks(box(u"TXTSearchTrade2"_s), u"amox"_s);
+    QCOMPARE(rows(), QStringList{u"Amoxil 500 mg cap"_s});
+
+    // The qualifier needs a name first.
+    box(u"Text1"_s)->clear();
+    box(u"TXTSearchTrade2"_s)->setFocus();
+    QTest::keyClicks(box(u"TXTSearchTrade2"_s), u"c"_s);
+    QCOMPARE(box(u"TXTSearchTrade2"_s)->text(), QString());
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+}
+
+void TestFFFDS::numbersOfFreeRecordsCannotBeChosen()
+{
+    box(u"TextSearcher0"_s)->setFocus();
+    QTest::keyClicks(box(u"TextSearcher0"_s), u"5"_s);
+    QCOMPARE(rows(), QStringList{QString()});
+    QTest::keyClick(box(u"TextSearcher0"_s), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(m_state->SelectedDrug, 0);
+}
+
+void TestFFFDS::highlightShowsDetailsAndEnterChooses()
+{
+    QCOMPARE(m_state->SelectedDrug, 0);
+    QTest::keyClicks(box(u"Text1"_s), u"augm"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QCOMPARE(labelText(u"LLLPrice"_s), u"97.5"_s);
+    QCOMPARE(labelText(u"LLLFor"_s), u"14"_s);
+    QCOMPARE(labelText(u"LLLCO"_s), u"GSK"_s);
+    QCOMPARE(labelText(u"LLLgen"_s), u"AMOXICILLIN AND CLAVULANIC"_s);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_state->SelectedDrug, 1);
+}
+
+void TestFFFDS::genericSubstitution()
+{
+    MessageBox::Recorder messages;
+    QTest::keyClick(m_screen.get(), Qt::Key_F10);
+    QVERIFY(messages.texts.isEmpty());
+
+    QTest::keyClicks(box(u"Text1"_s), u"amoxil"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_F10);
+    QCOMPARE(rows(),
+             (QStringList{u"AMOX 250 SUSP"_s, u"Amoxil 500 mg cap"_s, u"E-MOX 500 MG CAP"_s}));
+    QCOMPARE(messages.texts,
+             QStringList{u"these is the generic substitution of Amoxil 500 mg cap"_s});
+    QVERIFY(list()->hasFocus());
+    QCOMPARE(list()->currentIndex().row(), 0);
+
+    // A click on the generic name does the same; the hint shows while the mouse is over it.
+    auto *generic = m_screen->findChild<ClickableLabel *>(u"LLLgen"_s);
+    QTest::mouseMove(generic);
+    QTest::mouseMove(generic, generic->rect().center() + QPoint(1, 0));
+    QCOMPARE(labelText(u"LLLStatus"_s), u"اضغط هنا لحصر مثائل الدواء المعروض"_s);
+    QTest::mouseClick(generic, Qt::LeftButton);
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(messages.texts.last(), u"these is the generic substitution of AMOX 250 SUSP"_s);
+}
+
+void TestFFFDS::jumpCodes()
+{
+    box(u"TextPrice"_s)->setFocus();
+    QTest::keyClicks(box(u"TextPrice"_s), u"993"_s);
+    QCOMPARE(box(u"TextPrice"_s)->text(), QString());
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+    QCOMPARE(box(u"Text1"_s)->text(), QString());
+
+    box(u"TextPrice"_s)->setFocus();
+    QTest::keyClicks(box(u"TextPrice"_s), u"1993"_s);
+    QCOMPARE(box(u"TextPrice"_s)->text(), u"1993"_s);
+    QVERIFY(box(u"TextPrice"_s)->hasFocus());
+
+    QTest::keyClicks(box(u"Text1"_s), u"995"_s);
+    QVERIFY(box(u"TextSearcher1"_s)->hasFocus());
+    QCOMPARE(box(u"Text1"_s)->text(), QString());
+    QTest::keyClicks(box(u"TextSearcher1"_s), u"992"_s);
+    QVERIFY(box(u"TextPrice"_s)->hasFocus());
+    QCOMPARE(box(u"TextPrice"_s)->text(), QString());
+    // Codes that name no box are plain text.
+    QTest::keyClicks(box(u"TextPrice"_s), u"990"_s);
+    QCOMPARE(box(u"TextPrice"_s)->text(), u"990"_s);
+}
+
+void TestFFFDS::arrowKeys()
+{
+    QTest::keyClicks(box(u"Text1"_s), u"amox"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Right);
+    QVERIFY(box(u"TXTSearchTrade2"_s)->hasFocus());
+    QTest::keyClick(box(u"TXTSearchTrade2"_s), Qt::Key_Left);
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+    QCOMPARE(box(u"Text1"_s)->text(), QString());
+
+    QTest::keyClicks(box(u"Text1"_s), u"amox"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Left);
+    QVERIFY(box(u"TextPrice"_s)->hasFocus());
+    QTest::keyClicks(box(u"TextPrice"_s), u"12.5"_s);
+    QTest::keyClick(box(u"TextPrice"_s), Qt::Key_Left);
+    QVERIFY(box(u"TextPrice"_s)->hasFocus());
+    QTest::keyClick(box(u"TextPrice"_s), Qt::Key_Down);
+    QVERIFY(list()->hasFocus());
+    QCOMPARE(list()->currentIndex().row(), 0);
+    QTest::keyClick(list(), Qt::Key_Up);
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Left);
+    QTest::keyClick(box(u"TextPrice"_s), Qt::Key_Right);
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+
+    // Enter with a number above 3000 clears the box.
+    QTest::keyClicks(box(u"Text1"_s), u"3001"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Return);
+    QCOMPARE(box(u"Text1"_s)->text(), QString());
+}
+
+void TestFFFDS::escapeAndCloseReturnZero()
+{
+    QTest::keyClicks(box(u"Text1"_s), u"panadol"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_state->SelectedDrug, 0);
+
+    FFFDS again(*m_state);
+    again.setTitle(u"Select alternative to  PANADOL 500 MG"_s);
+    again.show();
+    QCOMPARE(again.findChild<QLabel *>(u"LLLTitle"_s)->text(),
+             u"Select alternative to  PANADOL 500 MG"_s);
+    QTest::mouseClick(again.findChild<ClickableLabel *>(u"Label3"_s), Qt::LeftButton);
+    QVERIFY(!again.isVisible());
+    QCOMPARE(m_state->SelectedDrug, 0);
+}
+
+QTEST_MAIN(TestFFFDS)
+#include "tst_fffds.moc"
