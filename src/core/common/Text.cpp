@@ -97,6 +97,16 @@ double RoundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
 }
 
+QString SingleText(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}
+
+QString WholeNumberText(double value)
+{
+    return std::isfinite(value) ? QString::number(RoundHalfEven(value), 'f', 0) : QString();
+}
+
 bool IsMobileNumber(QStringView text)
 {
     // The leading number: blanks between digits are skipped, the first other character ends it.

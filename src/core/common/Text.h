@@ -20,6 +20,13 @@ double Val(QStringView text);
 // Rounds to the nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
 
+// A stored 32-bit float as decimal text, with no more digits than it holds: 12.5, 2.5, 97.
+QString SingleText(float value);
+
+// A number rounded half to even and written without a fraction; empty text for a value that is
+// not a finite number.
+QString WholeNumberText(double value);
+
 // True for a mobile number of the ranges 010, 011, 012 and 015 followed by eight digits,
 // with or without the leading zero.
 bool IsMobileNumber(QStringView text);

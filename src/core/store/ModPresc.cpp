@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/store/ModPresc.h"
 
+#include "core/common/Text.h"
+
 namespace {
 constexpr int SettingRecords = 100;
 } // namespace
@@ -79,6 +81,6 @@ IoStatus SaveSettingSlots(PrescriptionStore &PrescriptionTable, const PageLayout
     const float values[] = {layout.PageHeight, layout.PageWidth, layout.BlueHeight,
                             layout.YellowHeight, layout.GreenHeight};
     for (int slot = 1; slot <= 5; ++slot)
-        PrescriptionTable[slot].SettingSlot.setText(QString::number(values[slot - 1], 'g', 7));
+        PrescriptionTable[slot].SettingSlot.setText(Kolvo::SingleText(values[slot - 1]));
     return PrescriptionTable.saveRange(1, SettingRecords);
 }

@@ -10,6 +10,7 @@
 #include "screens/common/WidgetHelpers.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
+#include "screens/prescription/FormWritePresc.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,6 +129,13 @@ void FormMain::buildMenu()
             &FormMain::openControlPanel);
     connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
             &FormMain::clearData);
+    // Every choice opens one more independent screen; it is deleted when closed.
+    connect(command(QStringLiteral("PrescreptionsWriteone")), &QAction::triggered, this, [this] {
+        auto *screen = new FormWritePresc(m_state);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->setWindowIcon(windowIcon());
+        screen->show();
+    });
     connect(command(QStringLiteral("mnuDoctorsData")), &QAction::triggered, this, [this] {
         FormDoctorData editor(m_state, this);
         editor.exec();

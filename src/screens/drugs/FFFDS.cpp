@@ -22,12 +22,6 @@ const QString QualifierHint = QStringLiteral("اكتب هنا التركيز ا�
 const QString GenericHint = QStringLiteral("اضغط هنا لحصر مثائل الدواء المعروض");
 constexpr double LargeNumber = 3000;
 
-// The text form of a stored single, as the labels show it.
-QString singleText(float value)
-{
-    return QString::number(double(value), 'g', 7);
-}
-
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *result = new QLabel(text, parent);
@@ -244,7 +238,7 @@ void FFFDS::highlight()
     const DrugRecord *drug = DrugAt(m_state.Drugs, n);
     if (!drug)
         return;
-    m_priceLabel->setText(singleText(drug->Price.value()));
+    m_priceLabel->setText(Kolvo::SingleText(drug->Price.value()));
     m_companyLabel->setText(drug->Company.text());
     m_genericLabel->setText(drug->GenericName.text());
     m_units->setText(QString::number(drug->UnitsCount.value()));

@@ -5,14 +5,13 @@
 #include "core/common/Files.h"
 #include "core/people/ChronicList.h"
 #include "core/people/ModPatient.h"
-#include "screens/common/Desktop.h"
 #include "screens/common/FFFIB.h"
+#include "screens/common/HelpFolder.h"
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/people/FFFPat.h"
 
-#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -200,23 +199,7 @@ void FormPatEdit::openPatientFolder()
     const QString mobile = Kolvo::CleanText(m_mobile->text());
     if (!Kolvo::IsMobileNumber(mobile) || !isSafeFolderName(mobile))
         return;
-    const QString folder = m_state.folders.PatientImagesFolder + mobile + u'/';
-    if (!Kolvo::FolderExists(folder)) {
-        IoStatus status;
-        Kolvo::EnsureFolder(folder, &status);
-        if (status.ok())
-            status = Kolvo::WriteTextFile(folder + QStringLiteral("Help.txt"),
-                                          QStringLiteral("Put any images or files in this folder "
-                                                         "for this patient"));
-        if (!status) {
-            MessageBox::show(this,
-                             QStringLiteral("تعذر إنشاء مجلد المريض\n%1\nالسبب: %2")
-                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
-                             MessageBox::Icon::Error);
-            return;
-        }
-    }
-    Kolvo::OpenInExplorer(folder);
+    Kolvo::OpenHelpFolder(m_state.folders.PatientImagesFolder + mobile + u'/', this);
 }
 
 void FormPatEdit::askInsuranceMobile()

@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/prescription/FormWritePresc.h"
+
+#include "core/app/ProgramState.h"
+#include "core/drugs/ModDrugs.h"
+#include "core/prescription/PrescriptionEdit.h"
+#include "core/prescription/PrescriptionView.h"
+#include "core/store/ModPresc.h"
+#include "screens/common/FFFIB.h"
+#include "screens/common/GridHelpers.h"
+#include "screens/common/HelpFolder.h"
+#include "screens/common/Keyboard.h"
+#include "screens/common/LabelledField.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+#include "screens/drugs/FFFDOSE.h"
+#include "screens/drugs/FFFDS.h"
+#include "screens/people/FFFClinicalCases.h"
+#include "screens/people/FFFDoctor.h"
+#include "screens/people/FFFPat.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double MaxQuantity = 50000;
+
+Labutton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *result = new Labutton(caption, parent);
+    result->setObjectName(name);
+    result->setFixedHeight(40);
+    result->setMinimumWidth(60);
+    return result;
+}
+
+} // namespace
+
+FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("FormWritePresc"));
+    setWindowTitle(QStringLiteral("انشاء الروشتة"));
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    central->installEventFilter(this);
+
+    auto *previousButton = button(central, QStringLiteral("CustomButton2"), QStringLiteral("<"));
+    m_number = button(central, QStringLiteral("LLLPRRR"), QStringLiteral("1"));
+    m_number->setAccessibleName(QStringLiteral("رقم الروشتة"));
+    auto *nextButton = button(central, QStringLiteral("CustomButton1"), QStringLiteral(">"));
+    previousButton->setAccessibleName(QStringLiteral("الروشتة السابقة"));
+    nextButton->setAccessibleName(QStringLiteral("الروشتة التالية"));
+    auto *newButton
+        = button(central, QStringLiteral("CustomButton3"), QStringLiteral("New Script"));
+    auto *addButton = button(central, QStringLiteral("CustomButton4"), QStringLiteral("Add Drug"));
+    auto *scanButton = button(central, QStringLiteral("CustomButton7"), QStringLiteral("Scan"));
+    auto *labButton = button(central, QStringLiteral("CustomButton8"), QStringLiteral("Lab"));
+    auto *imagesButton = button(central, QStringLiteral("BtnImages"), QStringLiteral("Images"));
+    // "<" stands left of the number and ">" right of it, whatever the reading direction.
+    auto *buttons = new QWidget(central);
+    buttons->setLayoutDirection(Qt::LeftToRight);
+    auto *row1 = new QHBoxLayout(buttons);
+    row1->setContentsMargins(0, 0, 0, 0);
+    for (Labutton *b : {previousButton, m_number, nextButton, newButton, addButton, scanButton,
+                        labButton, imagesButton})
+        row1->addWidget(b);
+
+    m_grid = new QTableWidget(DrugLines + 1, PrescriptionView::GridColumns, central);
+    m_grid->setObjectName(QStringLiteral("XXX"));
+    m_grid->setAccessibleName(QStringLiteral("الادوية"));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setMinimumHeight(300);
+    Kolvo::FlxSetColumnWdth(m_grid, u"405-4275-600-4245-705");
+    Kolvo::CenterGridColumns(m_grid);
+
+    auto field = [central](const QString &name) {
+        auto *box = new QLineEdit(central);
+        box->setObjectName(name);
+        return box;
+    };
+    m_patientName = field(QStringLiteral("TextPatientname"));
+    m_patientMobile = field(QStringLiteral("TextMobile"));
+    m_date = field(QStringLiteral("TttDate"));
+    m_doctor = field(QStringLiteral("TttDoctor"));
+    m_clinicalCase = field(QStringLiteral("TttClinicalCase"));
+    m_serial = field(QStringLiteral("TttRoshitaID"));
+    m_insurance = field(QStringLiteral("TttTamin"));
+    m_fee = field(QStringLiteral("TTTPayedMust"));
+    m_paid = field(QStringLiteral("TttPayed"));
+
+    // Two boxes a row, as the clinic's screen has always had them.
+    auto *fields = new QGridLayout;
+    const std::tuple<QLineEdit *, const char16_t *, const char16_t *, int, int> layout[] = {
+        {m_patientName, u"Label1", u"اسم المريض", 0, 0},
+        {m_patientMobile, u"Label2", u"تليفون المريض", 0, 1},
+        {m_date, u"Label3", u"التاريخ", 1, 0},
+        {m_doctor, u"Label4", u"الطبيب", 1, 1},
+        {m_clinicalCase, u"Label5", u"الحالة المرضية", 2, 0},
+        {m_serial, u"Label6", u"رقم مسلسل", 3, 0},
+        {m_insurance, u"Label7", u"شركة التامين", 3, 1},
+        {m_fee, u"Label8", u"القيمة", 4, 0},
+        {m_paid, u"Label9", u"المسدد", 4, 1},
+    };
+    for (const auto &[box, labelName, caption, row, column] : layout) {
+        auto *form = new QFormLayout;
+        Kolvo::AddLabelledField(form, QString::fromUtf16(labelName), QString::fromUtf16(caption),
+                                box, box->objectName());
+        fields->addLayout(form, row, column, 1, box == m_clinicalCase ? 2 : 1);
+        box->installEventFilter(this);
+    }
+
+    auto *main = new QVBoxLayout(central);
+    main->addWidget(buttons);
+    main->addWidget(m_grid, 1);
+    main->addLayout(fields);
+    resize(1000, 700);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    QMenu *templates = tools->addMenu(QStringLiteral("Template"));
+    templates->setObjectName(QStringLiteral("mnuTools_template"));
+    templates->addAction(QStringLiteral("Save as template"))
+        ->setObjectName(QStringLiteral("mnuTools_template_save"));
+    templates->addAction(QStringLiteral("Load template"))
+        ->setObjectName(QStringLiteral("mnuTools_template_load"));
+    QMenu *action = menuBar()->addMenu(QStringLiteral("Action"));
+    action->setObjectName(QStringLiteral("mnuAction"));
+    QAction *freezeAction = action->addAction(QStringLiteral("Freeze"));
+    freezeAction->setObjectName(QStringLiteral("mnufreeze"));
+    QMenu *print = menuBar()->addMenu(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("mnuPrint"));
+    print->addAction(QStringLiteral("Print this prescreption to patient"))
+        ->setObjectName(QStringLiteral("mnuPrint_this_to_patient"));
+
+    connect(previousButton, &Labutton::clicked, this, &FormWritePresc::previous);
+    connect(nextButton, &Labutton::clicked, this, &FormWritePresc::next);
+    connect(newButton, &Labutton::clicked, this, &FormWritePresc::newScript);
+    connect(addButton, &Labutton::clicked, this, &FormWritePresc::addDrug);
+    connect(imagesButton, &Labutton::clicked, this, &FormWritePresc::openImages);
+    connect(freezeAction, &QAction::triggered, this, &FormWritePresc::freeze);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::gridDoubleClicked);
+
+    SHOW_PRRR(current());
+}
+
+int FormWritePresc::current() const
+{
+    return int(Kolvo::Val(m_number->caption()));
+}
+
+void FormWritePresc::setCurrent(int n)
+{
+    m_number->setCaption(QString::number(n));
+}
+
+bool FormWritePresc::isFrozen() const
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    return record && record->isFrozen();
+}
+
+void FormWritePresc::SHOW_PRRR(int n)
+{
+    m_grid->clearContents();
+    if (n == 0)
+        return;
+    const PrescriptionView view = DescribePrescription(m_state, n);
+    for (int row = 1; row <= DrugLines; ++row) {
+        for (int column = 0; column < PrescriptionView::GridColumns; ++column) {
+            if (!view.rows[row][column].isEmpty())
+                m_grid->setItem(row, column, new QTableWidgetItem(view.rows[row][column]));
+        }
+    }
+    m_patientMobile->setText(view.patientMobile);
+    m_patientName->setText(view.patientName);
+    m_doctor->setText(view.doctorName);
+    m_paid->setText(view.amountPaid);
+    m_fee->setText(view.visitFee);
+    m_date->setText(view.date);
+    m_clinicalCase->setText(view.clinicalCase);
+    m_serial->setText(view.serialNumber);
+    m_insurance->setText(view.insuranceMobile);
+}
+
+bool FormWritePresc::reportIfFailed(const IoStatus &status)
+{
+    if (status)
+        return false;
+    MessageBox::showSaveFailure(this, status);
+    return true;
+}
+
+void FormWritePresc::saveAndShow()
+{
+    reportIfFailed(SavePrescription(m_state.PrescriptionTable, current()));
+    SHOW_PRRR(current());
+}
+
+void FormWritePresc::previous()
+{
+    if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
+        MessageBox::show(this,
+                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2")
+                             .arg(status.path(), status.reason()),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    if (current() > 1) {
+        setCurrent(current() - 1);
+        SHOW_PRRR(current());
+    }
+}
+
+void FormWritePresc::next()
+{
+    if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
+        MessageBox::show(this,
+                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2")
+                             .arg(status.path(), status.reason()),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    if (current() + 1 < FirstFreePrescription(m_state.PrescriptionTable)) {
+        setCurrent(current() + 1);
+        SHOW_PRRR(current());
+    }
+}
+
+void FormWritePresc::newScript()
+{
+    {
+        FFFPat picker(m_state, this);
+        picker.exec();
+    }
+    const QString patient = m_state.ReturnText;
+    {
+        FFFDoctor picker(m_state, this);
+        picker.exec();
+    }
+    if (Kolvo::Val(m_state.ReturnText) < 1)
+        return;
+    const QString doctor = Kolvo::CleanText(m_state.ReturnText);
+    const int n = FirstFreePrescription(m_state.PrescriptionTable);
+    if (n == 0) {
+        MessageBox::show(this,
+                         QStringLiteral("ملف الروشتات ممتلئ: كل السجلات الخمسة آلاف مستخدمة، "
+                                        "ولا يمكن إنشاء روشتة جديدة."),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    PrescriptionEdit::Start(m_state.PrescriptionTable[n], patient, doctor, m_state.clock.now());
+    setCurrent(n);
+    saveAndShow();
+}
+
+void FormWritePresc::changeDoctor()
+{
+    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+        return;
+    FFFDoctor picker(m_state, this);
+    picker.exec();
+    if (Kolvo::Val(m_state.ReturnText) < 1)
+        return;
+    m_state.PrescriptionTable[current()].DoctorMobile.setText(Kolvo::CleanText(m_state.ReturnText));
+    saveAndShow();
+}
+
+void FormWritePresc::chooseClinicalCase()
+{
+    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+        return;
+    {
+        FFFClinicalCases picker(m_state, this);
+        picker.exec();
+    }
+    const QString chosen = Kolvo::CleanText(m_state.ReturnText);
+    if (chosen.isEmpty())
+        return;
+    m_state.PrescriptionTable[current()].ClinicalCase.setText(chosen);
+    saveAndShow();
+}
+
+void FormWritePresc::enterPayment()
+{
+    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+        return;
+    const double fee = Kolvo::Val(FFFIB::Ask(m_state, this, QStringLiteral("ادخل قيمة الفيزيتا")));
+    if (fee == 0)
+        return;
+    PrescriptionRecord &p = m_state.PrescriptionTable[current()];
+    p.VisitFee.setValue(float(fee));
+    p.AmountPaid.setValue(
+        float(Kolvo::Val(FFFIB::Ask(m_state, this, QStringLiteral("ادخل ما تم دفعه")))));
+    saveAndShow();
+}
+
+void FormWritePresc::enterInsurance()
+{
+    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+        return;
+    const QString answer = FFFIB::Ask(m_state, this, QString());
+    if (!Kolvo::IsMobileNumber(answer))
+        return;
+    m_state.PrescriptionTable[current()].InsuranceMobile.setText(answer);
+    saveAndShow();
+}
+
+void FormWritePresc::addDrug()
+{
+    const int n = current();
+    if (!m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
+        return;
+    if (m_state.PrescriptionTable[n].PatientMobile.isEmpty()) {
+        MessageBox::show(this, QStringLiteral("اختر مريض اولا"));
+        return;
+    }
+    const int line = FirstFreeLine(m_state.PrescriptionTable, n);
+    // Told before the searches rather than after them.
+    if (line == 0) {
+        MessageBox::show(this,
+                         QStringLiteral("الروشتة بها عشرة ادوية بالفعل، ولا يمكن اضافة دواء اخر."),
+                         MessageBox::Icon::Information);
+        return;
+    }
+    {
+        FFFDS search(m_state, this);
+        search.exec();
+    }
+    const int d = m_state.SelectedDrug;
+    const DrugRecord *drug = DrugAt(m_state.Drugs, d);
+    if (!drug)
+        return;
+    if (drug->Alternative.isEmpty()) {
+        {
+            FFFDS search(m_state, this);
+            search.setTitle(QStringLiteral("Select alternative to  ") + drug->TradeName.text());
+            search.exec();
+        }
+        const int a = m_state.SelectedDrug;
+        if (!DrugAt(m_state.Drugs, a))
+            return;
+        reportIfFailed(PrescriptionEdit::LinkAlternatives(m_state.Drugs, d, a));
+        m_state.SelectedDrug = d;
+    }
+    {
+        FFFDOSE dose(m_state, this);
+        dose.setDrugName(m_state.Drugs[d].TradeName.text());
+        dose.exec();
+    }
+    if (Kolvo::CleanText(m_state.ChosenDose).isEmpty())
+        return;
+    PrescriptionEdit::SetLine(m_state.PrescriptionTable[n], line, d, m_state.ChosenDose);
+    saveAndShow();
+}
+
+void FormWritePresc::gridDoubleClicked(int row, int column)
+{
+    const int n = current();
+    if (row < 1 || row > DrugLines || !m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
+        return;
+    PrescriptionRecord &p = m_state.PrescriptionTable[n];
+    auto cell = [this, row](int c) {
+        const QTableWidgetItem *item = m_grid->item(row, c);
+        return item ? item->text() : QString();
+    };
+    if (column == 2) {
+        if (p.DrugNo[row].value() == 0)
+            return;
+        const double quantity = Kolvo::Val(FFFIB::Ask(m_state, this, QString()));
+        if (quantity <= 0 || quantity > MaxQuantity)
+            return;
+        p.Quantity[row].setValue(float(quantity));
+        saveAndShow();
+    } else if (column == 3) {
+        if (cell(1).isEmpty())
+            return;
+        m_state.SelectedDrug = p.DrugNo[row].value();
+        {
+            FFFDOSE dose(m_state, this);
+            dose.setDrugName(cell(1));
+            dose.exec();
+        }
+        p.Dose[row].setText(m_state.ChosenDose);
+        saveAndShow();
+    } else if (column == 4) {
+        if (cell(4) != u"x")
+            return;
+        reportIfFailed(DeleteDrugLine(m_state.PrescriptionTable, n, row));
+        SHOW_PRRR(n);
+    }
+}
+
+void FormWritePresc::freeze()
+{
+    const int n = current();
+    if (!m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
+        return;
+    if (CountDrugLines(m_state.PrescriptionTable, n) == 0) {
+        MessageBox::show(this, QStringLiteral("Empty prescription"));
+        return;
+    }
+    reportIfFailed(FreezePrescription(m_state.PrescriptionTable, n));
+}
+
+void FormWritePresc::openImages()
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    const QString name = record ? PrescriptionEdit::ImageFolderName(*record) : QString();
+    if (name.isEmpty())
+        return;
+    Kolvo::OpenHelpFolder(m_state.folders.PrescImagesFolder + name + u'/', this);
+}
+
+bool FormWritePresc::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_doctor && type == QEvent::MouseButtonDblClick) {
+        changeDoctor();
+        return true;
+    }
+    if (watched == m_clinicalCase && type == QEvent::MouseButtonRelease) {
+        chooseClinicalCase();
+        return true;
+    }
+    if ((watched == m_paid && type == QEvent::MouseButtonDblClick)
+        || (watched == m_fee && type == QEvent::MouseButtonRelease)) {
+        enterPayment();
+        return true;
+    }
+    if (watched == m_insurance && type == QEvent::MouseButtonDblClick) {
+        enterInsurance();
+        return true;
+    }
+    if (watched == m_patientName && type == QEvent::FocusIn)
+        Kolvo::SwitchKeyboardArabic();
+    if (watched == centralWidget() && type == QEvent::MouseButtonPress
+        && !centralWidget()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        // Layout aid: the grid's current column widths go to the clipboard.
+        Kolvo::CopyGridColumnWidths(m_grid, this);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QMainWindow>
+
+class IoStatus;
+class Labutton;
+class ProgramState;
+class QLineEdit;
+class QTableWidget;
+
+// The prescription screen: one prescription at a time, created, filled and frozen here. Every
+// instance has its own current number; all of them share the one prescription table.
+class FormWritePresc : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit FormWritePresc(ProgramState &state, QWidget *parent = nullptr);
+
+    // Redisplays prescription n; 0 only empties the grid.
+    void SHOW_PRRR(int n);
+    // The current prescription number, as LLLPRRR shows it.
+    int current() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void previous();
+    void next();
+    void newScript();
+    void changeDoctor();
+    void chooseClinicalCase();
+    void enterPayment();
+    void enterInsurance();
+    void addDrug();
+    void gridDoubleClicked(int row, int column);
+    void freeze();
+    void openImages();
+
+    // Saves the current prescription and redisplays it; a failed save is reported and the
+    // change stays in memory.
+    void saveAndShow();
+    bool reportIfFailed(const IoStatus &status);
+    bool isFrozen() const;
+    void setCurrent(int n);
+
+    ProgramState &m_state;
+    Labutton *m_number;
+    QTableWidget *m_grid;
+    QLineEdit *m_patientName;
+    QLineEdit *m_patientMobile;
+    QLineEdit *m_date;
+    QLineEdit *m_doctor;
+    QLineEdit *m_clinicalCase;
+    QLineEdit *m_serial;
+    QLineEdit *m_insurance;
+    QLineEdit *m_fee;
+    QLineEdit *m_paid;
+};
