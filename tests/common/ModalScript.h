@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -51,3 +52,14 @@ private:
     std::deque<std::pair<std::function<bool(QWidget *)>, std::function<void(QWidget *)>>> m_steps;
     QPointer<QWidget> m_handled;
 };
+
+// Runs the interaction once the next modal window of type T is up, as a user would.
+template <typename T> void whenModalOpens(std::function<void(T *)> interact)
+{
+    QTimer::singleShot(0, [interact] {
+        QTRY_VERIFY(qobject_cast<T *>(QApplication::activeModalWidget()));
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        interact(window);
+    });
+}

@@ -3,12 +3,8 @@
 
 #include "core/app/ProgramState.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <functional>
 
 // A program folder of its own with its data folder, and the program's state over it.
 struct TestProgram
@@ -25,14 +21,3 @@ struct TestProgram
     FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(14, 5))};
     std::unique_ptr<ProgramState> state;
 };
-
-// Runs the interaction once the next modal window of type T is up, as a user would.
-template <typename T> void whenModalOpens(std::function<void(T *)> interact)
-{
-    QTimer::singleShot(0, [interact] {
-        QTRY_VERIFY(qobject_cast<T *>(QApplication::activeModalWidget()));
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        interact(window);
-    });
-}

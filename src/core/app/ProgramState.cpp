@@ -35,6 +35,8 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
 
 IoStatus ProgramState::loadStores()
 {
+    if (IoStatus status = LoadPageLayout(folders.dataFile(u"PI.PCL"_s), PageLayout); !status)
+        return status;
     if (IoStatus status = LoadDrugs(Drugs); !status)
         return status;
     FillGenericNames(GenericNames);

@@ -8,6 +8,7 @@
 #include "core/drugs/DrugRecord.h"
 #include "core/people/DoctorRecord.h"
 #include "core/people/PatientRecord.h"
+#include "core/print/PageLayout.h"
 #include "core/store/PrescriptionRecord.h"
 
 #include <QList>
@@ -32,6 +33,7 @@ public:
     QString backupRoot;
 
     // The program-wide tables, loaded at start-up and shared by every screen.
+    PageLayoutValues PageLayout;
     DrugStore Drugs;
     QStringList GenericNames;
     PrescriptionStore PrescriptionTable;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/common/IoStatus.h"
+#include "core/print/PageLayout.h"
 #include "core/store/PrescriptionRecord.h"
 
 // The prescription file's store operations. A prescription is its record number, 1 to 5000.
@@ -20,15 +21,6 @@ int FirstFreeLine(const PrescriptionStore &PrescriptionTable, int n);
 int CountDrugLines(const PrescriptionStore &PrescriptionTable, int n);
 // Removes line k (1 to 10), moves the later lines up and empties line 10, then saves slot n.
 IoStatus DeleteDrugLine(PrescriptionStore &PrescriptionTable, int n, int k);
-
-struct PageLayoutValues
-{
-    float PageHeight = 0;
-    float PageWidth = 0;
-    float BlueHeight = 0;
-    float YellowHeight = 0;
-    float GreenHeight = 0;
-};
 
 // Writes the five page-layout values as text into SettingSlot of slots 1 to 5, then records 1 to
 // 100 as the table holds them, frozen or not.

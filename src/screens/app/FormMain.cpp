@@ -11,6 +11,7 @@
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
 #include "screens/prescription/FormWritePresc.h"
+#include "screens/print/FormPagerSetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -135,6 +136,10 @@ void FormMain::buildMenu()
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setWindowIcon(windowIcon());
         screen->show();
+    });
+    connect(command(QStringLiteral("PrintingSetuppage")), &QAction::triggered, this, [this] {
+        FormPagerSetup setup(m_state, this);
+        setup.exec();
     });
     connect(command(QStringLiteral("mnuDoctorsData")), &QAction::triggered, this, [this] {
         FormDoctorData editor(m_state, this);

@@ -2,6 +2,7 @@
 #include "screens/prescription/FormWritePresc.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Files.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
@@ -18,8 +19,10 @@
 #include "screens/people/FFFClinicalCases.h"
 #include "screens/people/FFFDoctor.h"
 #include "screens/people/FFFPat.h"
+#include "screens/print/PrescriptionPrinter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -143,8 +146,10 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     freezeAction->setObjectName(QStringLiteral("mnufreeze"));
     QMenu *print = menuBar()->addMenu(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("mnuPrint"));
-    print->addAction(QStringLiteral("Print this prescreption to patient"))
-        ->setObjectName(QStringLiteral("mnuPrint_this_to_patient"));
+    QAction *printAction = print->addAction(QStringLiteral("Print this prescreption to patient"));
+    printAction->setObjectName(QStringLiteral("mnuPrint_this_to_patient"));
+    QAction *pdfAction = print->addAction(QStringLiteral("حفظ كملف PDF"));
+    pdfAction->setObjectName(QStringLiteral("mnuPrint_pdf"));
 
     connect(previousButton, &Labutton::clicked, this, &FormWritePresc::previous);
     connect(nextButton, &Labutton::clicked, this, &FormWritePresc::next);
@@ -152,6 +157,9 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     connect(addButton, &Labutton::clicked, this, &FormWritePresc::addDrug);
     connect(imagesButton, &Labutton::clicked, this, &FormWritePresc::openImages);
     connect(freezeAction, &QAction::triggered, this, &FormWritePresc::freeze);
+    connect(printAction, &QAction::triggered, this,
+            [this] { PrescriptionPrinter::PrintPrescription(m_state, current(), this); });
+    connect(pdfAction, &QAction::triggered, this, &FormWritePresc::saveAsPdf);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::gridDoubleClicked);
 
     SHOW_PRRR(current());
@@ -414,6 +422,18 @@ void FormWritePresc::freeze()
         return;
     }
     reportIfFailed(FreezePrescription(m_state.PrescriptionTable, n));
+}
+
+void FormWritePresc::saveAsPdf()
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    const QString serial = record ? PrescriptionEdit::ImageFolderName(*record) : QString();
+    const QString name = serial.isEmpty() ? QString::number(current()) : serial;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("حفظ كملف PDF"),
+        Kolvo::DesktopFolder() + name + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        PrescriptionPrinter::SavePrescriptionPdf(m_state, current(), path, this);
 }
 
 void FormWritePresc::openImages()

@@ -37,6 +37,7 @@ private:
     void gridDoubleClicked(int row, int column);
     void freeze();
     void openImages();
+    void saveAsPdf();
 
     // Saves the current prescription and redisplays it; a failed save is reported and the
     // change stays in memory.

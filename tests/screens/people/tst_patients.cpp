@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/ModalScript.h"
 #include "common/RecordFixture.h"
 #include "common/TestProgram.h"
 #include "core/people/ModPatient.h"

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/RecordFixture.h"
+#include "common/TestProgram.h"
+#include "core/print/PageLayout.h"
+#include "core/print/PrintPlan.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPrintPlan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void minimumsAreRaisedAndKept();
+    void baseFontSizes_data();
+    void baseFontSizes();
+    void headerPatientAndDiagnosis();
+    void drugBlocksCountOnlyFilledLines();
+    void unprintablePrescriptions();
+    void layoutFileKeepsItsOtherBytes();
+
+private:
+    const PrintLine *lineWithText(const PrintPlan &plan, const QString &text);
+
+    std::unique_ptr<TestProgram> m_program;
+    ProgramState *m_state = nullptr;
+};
+
+void TestPrintPlan::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_state = m_program->state.get();
+    m_state->PageLayout = {210, 148, 35, 120, 25};
+    DoctorRecord &doctor = m_state->DoctorTable[3];
+    doctor.Name.setText(u"د. هاني سمير"_s);
+    doctor.Mobile.setText(u"01222222222"_s);
+    doctor.Specialty.setText(u"باطنة"_s);
+    doctor.Phones.setText(u"0233334444"_s);
+    doctor.Address.setText(u"الجيزة"_s);
+    m_state->PatientTable[1].Name.setText(u"منى عادل"_s);
+    m_state->PatientTable[1].Mobile.setText(u"01011111111"_s);
+    m_state->Drugs[5].TradeName.setText(u"AUGMENTIN 1 GM"_s);
+    m_state->Drugs[5].Alternative.setText(u"HIBIOTIC 1 GM"_s);
+    m_state->Drugs[6].TradeName.setText(u"PANADOL"_s);
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    p.PatientMobile.setText(u"01011111111"_s);
+    p.DoctorMobile.setText(u"01222222222"_s);
+    p.PrescDate.setValue(45366.5); // 2024-03-15 12:00
+    p.ClinicalCase.setText(u"Tonsillitis"_s);
+    p.LabRequest.setText(u"CBC"_s);
+}
+
+const PrintLine *TestPrintPlan::lineWithText(const PrintPlan &plan, const QString &text)
+{
+    for (const PrintLine &line : plan.lines) {
+        if (line.text == text)
+            return &line;
+    }
+    return nullptr;
+}
+
+void TestPrintPlan::minimumsAreRaisedAndKept()
+{
+    m_state->PageLayout = {0, 90, 0, 50, 0};
+    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    QCOMPARE(m_state->PageLayout.YellowHeight, 70.0f);
+    QCOMPARE(m_state->PageLayout.BlueHeight, 5.0f);
+    QCOMPARE(m_state->PageLayout.PageWidth, 100.0f);
+    QCOMPARE(plan.baseFontSize, 9.0);
+    const PrintLine *title = lineWithText(plan, u"دكتــــور"_s);
+    QVERIFY(title);
+    QCOMPARE(title->bandLeft, 50.0);
+    QCOMPARE(title->bandWidth, 50.0);
+    QCOMPARE(plan.lines.back().top, 10.0); // the diagnosis line, 5 below the blue zone
+}
+
+void TestPrintPlan::baseFontSizes_data()
+{
+    QTest::addColumn<double>("yellow");
+    QTest::addColumn<double>("size");
+    QTest::newRow("80") << 80.0 << 9.0;
+    QTest::newRow("80.5") << 80.5 << 10.0;
+    QTest::newRow("100") << 100.0 << 10.0;
+    QTest::newRow("100.5") << 100.5 << 11.0;
+    QTest::newRow("121") << 121.0 << 12.0;
+    QTest::newRow("141") << 141.0 << 13.0;
+    QTest::newRow("160") << 160.0 << 13.0;
+    QTest::newRow("161") << 161.0 << 14.0;
+}
+
+void TestPrintPlan::baseFontSizes()
+{
+    QFETCH(double, yellow);
+    QFETCH(double, size);
+    QCOMPARE(BaseFontSize(yellow), size);
+}
+
+void TestPrintPlan::headerPatientAndDiagnosis()
+{
+    PrintPlan plan = PlanPrescription(*m_state, 1);
+    QCOMPARE(plan.problem, PrintPlan::Problem::None);
+    // No drugs: the header, the patient block and the diagnosis line only.
+    QCOMPARE(plan.lines.size(), std::size_t(10));
+    struct Expected
+    {
+        QString text;
+        double left, width, top, size;
+    };
+    const Expected expected[] = {
+        {u"دكتــــور"_s, 74, 74, 5, 12},
+        {u"د. هاني سمير"_s, 74, 74, 10, 20},
+        {u"باطنة"_s, 74, 74, 17, 12},
+        {u"0233334444"_s, 74, 74, 22, 12},
+        {u"الجيزة"_s, 74, 74, 27, 12},
+        {u"الاسم"_s, 45, 20, 15, 12},
+        {u"منى عادل"_s, 15, 30, 15, 12},
+        {u"التاريخ "_s, 45, 20, 20, 12},
+        {u"24-03-15 12:00"_s, 15, 30, 20, 12},
+        {u" Diagnosis : Tonsillitis  lab : CBC"_s, 5, 148, 40, 8},
+    };
+    for (std::size_t i = 0; i < plan.lines.size(); ++i) {
+        const PrintLine &line = plan.lines[i];
+        QCOMPARE(line.text, expected[i].text);
+        QCOMPARE(line.bandLeft, expected[i].left);
+        QCOMPARE(line.bandWidth, expected[i].width);
+        QCOMPARE(line.top, expected[i].top);
+        QCOMPARE(line.fontSize, expected[i].size);
+        QVERIFY(line.belowHeightsOf.empty());
+    }
+
+    // An unknown patient prints an empty name; empty texts keep both labels.
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    p.PatientMobile.setText(u"01099999999"_s);
+    p.ClinicalCase.setText(QString());
+    p.LabRequest.setText(QString());
+    plan = PlanPrescription(*m_state, 1);
+    QCOMPARE(plan.lines[6].text, QString());
+    QCOMPARE(plan.lines[6].bandLeft, 15.0);
+    QCOMPARE(plan.lines[9].text, u" Diagnosis :   lab : "_s);
+}
+
+void TestPrintPlan::drugBlocksCountOnlyFilledLines()
+{
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    p.DrugNo[2].setValue(5);
+    p.Dose[2].setText(u"1 tab every 12 hours"_s);
+    p.DrugNo[7].setValue(6);
+    p.Dose[7].setText(u"عند اللزوم"_s);
+    p.DrugNo[9].setValue(-4); // no drug the catalogue holds
+    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const double step = 12; // yellow 120 / 10
+    const double first = 35 + 5 + step;
+    const double base = 11; // yellow 120 is not above 120
+    QCOMPARE(plan.baseFontSize, base);
+
+    const PrintLine *name = lineWithText(plan, u"R \\  AUGMENTIN 1 GM"_s);
+    QVERIFY(name);
+    QCOMPARE(name->top, first);
+    QCOMPARE(name->fontSize, base);
+    QCOMPARE(name->bandLeft, 5.0);
+    QCOMPARE(name->bandWidth, 148.0);
+    const PrintLine *alternative = lineWithText(plan, u"HIBIOTIC 1 GM  أو  "_s);
+    QVERIFY(alternative);
+    QCOMPARE(alternative->top, first);
+    QCOMPARE(alternative->fontSize, 7.0);
+    QCOMPARE(alternative->belowHeightsOf, std::vector<double>{base});
+    const PrintLine *dose = lineWithText(plan, u"1 tab every 12 hours"_s);
+    QVERIFY(dose);
+    QCOMPARE(dose->belowHeightsOf, (std::vector<double>{base, 7.0}));
+
+    const PrintLine *second = lineWithText(plan, u"R \\  PANADOL"_s);
+    QVERIFY(second);
+    QCOMPARE(second->top, first + step);
+    // The empty alternative still prints its word.
+    QVERIFY(lineWithText(plan, u"  أو  "_s));
+    QVERIFY(lineWithText(plan, u"عند اللزوم"_s));
+    QCOMPARE(plan.lines.size(), std::size_t(10 + 3 * 2));
+}
+
+void TestPrintPlan::unprintablePrescriptions()
+{
+    m_state->PrescriptionTable[1].DoctorMobile.setText(u"0100"_s);
+    PrintPlan plan = PlanPrescription(*m_state, 1);
+    QCOMPARE(plan.problem, PrintPlan::Problem::DoctorNotFound);
+    QVERIFY(plan.lines.empty());
+    QCOMPARE(PlanPrescription(*m_state, 2).problem, PrintPlan::Problem::DoctorNotFound);
+    for (int n : {0, -1, 5001})
+        QCOMPARE(PlanPrescription(*m_state, n).problem, PrintPlan::Problem::NoSuchPrescription);
+}
+
+void TestPrintPlan::layoutFileKeepsItsOtherBytes()
+{
+    const QString path = m_state->folders.dataFile(u"PI.PCL"_s);
+    const QByteArray original = RecordFixture(238, '\x5A')
+                                    .single(0, 148)
+                                    .single(4, 210)
+                                    .single(8, 35)
+                                    .single(12, 120)
+                                    .single(16, 25)
+                                    .bytes()
+        + QByteArray("second record");
+    QVERIFY(writeWholeFile(path, original));
+    PageLayoutValues layout;
+    QVERIFY(LoadPageLayout(path, layout).ok());
+    QCOMPARE(layout.PageHeight, 148.0f);
+    QCOMPARE(layout.PageWidth, 210.0f);
+    QCOMPARE(layout.BlueHeight, 35.0f);
+    QCOMPARE(layout.YellowHeight, 120.0f);
+    QCOMPARE(layout.GreenHeight, 25.0f);
+
+    layout.BlueHeight = 12.5f;
+    QVERIFY(SavePageLayout(path, layout).ok());
+    QByteArray expected = original;
+    qToLittleEndian<float>(12.5f, expected.data() + 8);
+    QCOMPARE(readWholeFile(path), expected);
+
+    // Missing: created empty, every value 0.
+    const QString missing = m_state->folders.dataFile(u"other.PCL"_s);
+    PageLayoutValues empty{1, 1, 1, 1, 1};
+    QVERIFY(LoadPageLayout(missing, empty).ok());
+    QCOMPARE(empty.YellowHeight, 0.0f);
+    QVERIFY(QFileInfo::exists(missing));
+}
+
+QTEST_MAIN(TestPrintPlan)
+#include "tst_printplan.moc"

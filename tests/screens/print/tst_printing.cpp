@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/RecordFixture.h"
+#include "common/TestProgram.h"
+#include "core/print/PrintPlan.h"
+#include "screens/common/CustomButton.h"
+#include "screens/common/MessageBox.h"
+#include "screens/print/FormPagerSetup.h"
+#include "screens/print/PrescriptionPrinter.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A page that records the text drawn on it and where: 254 dots per inch, so 10 dots a millimetre.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    struct Drawn
+    {
+        QString text;
+        QPointF position;
+        double pointSize;
+    };
+    QList<Drawn> drawn;
+
+    RecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    { }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        drawn.append({item.text(), p, item.font().pointSizeF()});
+    }
+    Type type() const override { return User; }
+};
+
+class RecordingPage : public QPaintDevice
+{
+public:
+    static constexpr int Dpi = 254;
+    RecordingEngine engine;
+    QPaintEngine *paintEngine() const override { return const_cast<RecordingEngine *>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 1480;
+        case PdmHeight:
+            return 2100;
+        case PdmWidthMM:
+            return 148;
+        case PdmHeightMM:
+            return 210;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return Dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void everyLineIsDrawnCentredInItsBand();
+    void pdfHoldsTheSamePage();
+    void nothingIsPrintedWithoutDoctorOrPrinter();
+    void pageSetupShowsAndSavesTheLayout();
+
+private:
+    std::unique_ptr<TestProgram> m_program;
+    ProgramState *m_state = nullptr;
+};
+
+void TestPrinting::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_state = m_program->state.get();
+    m_state->PageLayout = {210, 148, 35, 120, 25};
+    m_state->DoctorTable[1].Name.setText(u"د. هاني سمير"_s);
+    m_state->DoctorTable[1].Mobile.setText(u"01222222222"_s);
+    m_state->PatientTable[1].Name.setText(u"منى عادل"_s);
+    m_state->PatientTable[1].Mobile.setText(u"01011111111"_s);
+    m_state->Drugs[5].TradeName.setText(u"AUGMENTIN 1 GM"_s);
+    m_state->Drugs[5].Alternative.setText(u"HIBIOTIC 1 GM"_s);
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    p.PatientMobile.setText(u"01011111111"_s);
+    p.DoctorMobile.setText(u"01222222222"_s);
+    p.PrescDate.setValue(45366.5);
+    p.SerialNo.setValue(240315120000.0);
+    p.DrugNo[1].setValue(5);
+    p.Dose[1].setText(u"قرص كل 12 ساعة"_s);
+}
+
+void TestPrinting::everyLineIsDrawnCentredInItsBand()
+{
+    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    RecordingPage page;
+    QVERIFY(PrescriptionPrinter::Render(plan, page));
+    const auto &drawn = page.engine.drawn;
+
+    constexpr double dotsPerMm = RecordingPage::Dpi / 25.4;
+    QFont font = QApplication::font();
+    auto heightOf = [&](double size) {
+        font.setPointSizeF(size);
+        return QFontMetricsF(font, &page).height() / dotsPerMm;
+    };
+    qsizetype itemsSeen = 0;
+    for (const PrintLine &line : plan.lines) {
+        if (line.text.isEmpty())
+            continue;
+        font.setPointSizeF(line.fontSize);
+        const QFontMetricsF metrics(font, &page);
+        double top = line.top;
+        for (double size : line.belowHeightsOf)
+            top += heightOf(size);
+        const double baseline = top * dotsPerMm + metrics.ascent();
+        // A line mixing Arabic and Latin is drawn as several runs, all on its baseline.
+        qsizetype characters = 0;
+        QList<RecordingEngine::Drawn> runs;
+        for (const auto &item : drawn) {
+            if (qAbs(item.position.y() - baseline) < 1 && line.text.contains(item.text)
+                && item.pointSize == line.fontSize) {
+                runs.append(item);
+                characters += item.text.size();
+            }
+        }
+        QVERIFY2(!runs.isEmpty(), qPrintable(line.text));
+        QCOMPARE(characters, line.text.size());
+        itemsSeen += runs.size();
+        if (runs.size() == 1) {
+            const double width = metrics.horizontalAdvance(line.text) / dotsPerMm;
+            const double centre = runs[0].position.x() / dotsPerMm + width / 2;
+            QVERIFY2(qAbs(centre - (line.bandLeft + line.bandWidth / 2)) < 0.1,
+                     qPrintable(line.text));
+        }
+    }
+    QCOMPARE(itemsSeen, drawn.size());
+    QVERIFY(std::any_of(drawn.begin(), drawn.end(),
+                        [](const auto &d) { return d.text.contains(u"ساعة"_s); }));
+}
+
+void TestPrinting::pdfHoldsTheSamePage()
+{
+    const QString path = m_program->dir.filePath(u"240315120000.pdf"_s);
+    MessageBox::Recorder messages;
+    QVERIFY(PrescriptionPrinter::SavePrescriptionPdf(*m_state, 1, path, nullptr));
+    QVERIFY(messages.texts.isEmpty());
+    const QByteArray pdf = readWholeFile(path);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.size() > 1000);
+    // The Arabic font is embedded, so the names print shaped on any machine.
+    QVERIFY(pdf.contains("/FontFile"));
+
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!PrescriptionPrinter::SavePrescriptionPdf(
+        *m_state, 1, m_program->dir.filePath(u"no/such/folder.pdf"_s), nullptr));
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+void TestPrinting::nothingIsPrintedWithoutDoctorOrPrinter()
+{
+    MessageBox::Recorder messages;
+    QVERIFY(!PrescriptionPrinter::PrintPrescription(*m_state, 1, nullptr, QPrinterInfo()));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(u"طابعة"_s));
+
+    m_state->PrescriptionTable[1].DoctorMobile.setText(u"0199"_s);
+    QVERIFY(!PrescriptionPrinter::PrintPrescription(*m_state, 1, nullptr, QPrinterInfo()));
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts[1].contains(u"طبيب"_s));
+    QVERIFY(!PrescriptionPrinter::PrintPrescription(*m_state, 6000, nullptr, QPrinterInfo()));
+    QCOMPARE(messages.texts.size(), 3);
+}
+
+void TestPrinting::pageSetupShowsAndSavesTheLayout()
+{
+    const QString path = m_state->folders.dataFile(u"PI.PCL"_s);
+    QVERIFY(writeWholeFile(path,
+                           RecordFixture(238, '\x77')
+                               .single(0, 148)
+                               .single(4, 210)
+                               .single(8, 35)
+                               .single(12, 120)
+                               .single(16, 25)));
+    QVERIFY(m_state->loadStores().ok());
+    auto text = [](QDialog &setup, const QString &name) {
+        return setup.findChild<QLineEdit *>(name)->text();
+    };
+    {
+        FormPagerSetup setup(*m_state);
+        setup.show();
+        QCOMPARE(text(setup, u"TextPageHeight"_s), u"148"_s);
+        QCOMPARE(text(setup, u"TextPageWidth"_s), u"210"_s);
+        QCOMPARE(text(setup, u"TextBlueHeight"_s), u"35"_s);
+        QCOMPARE(text(setup, u"TextYellowHeight"_s), u"120"_s);
+        QCOMPARE(text(setup, u"TextGreenHeight"_s), u"25"_s);
+
+        setup.findChild<QLineEdit *>(u"TextBlueHeight"_s)->setText(u"12.5abc"_s);
+        setup.findChild<QLineEdit *>(u"TextGreenHeight"_s)->setText(u"abc"_s);
+        setup.findChild<QLineEdit *>(u"TextYellowHeight"_s)->setText(u"50"_s);
+        QTest::mouseClick(setup.findChild<CustomButton *>(u"CmdSave"_s), Qt::LeftButton);
+        QVERIFY(setup.isVisible());
+    }
+    QCOMPARE(m_state->PageLayout.BlueHeight, 12.5f);
+    QCOMPARE(m_state->PageLayout.GreenHeight, 0.0f);
+    const QByteArray saved = readWholeFile(path);
+    QCOMPARE(qFromLittleEndian<float>(saved.constData() + 8), 12.5f);
+    QCOMPARE(saved.mid(20), QByteArray(218, '\x77'));
+    QCOMPARE(readWholeFile(m_state->PrescriptionTable.path()).size(), 100 * 2174);
+    QCOMPARE(readWholeFile(m_state->PrescriptionTable.path()).mid(2 * 2174 + 1738, 25),
+             QByteArray("12.5").leftJustified(25, ' '));
+
+    // A print raises the yellow zone to 70, and the screen then shows it.
+    PlanPrescription(*m_state, 1);
+    {
+        FormPagerSetup setup(*m_state);
+        QCOMPARE(text(setup, u"TextYellowHeight"_s), u"70"_s);
+    }
+
+    // After a restart the saved layout is back.
+    TestProgram restarted;
+    ProgramState again(m_state->folders.ProgramFolder, u"Quorvel"_s, restarted.clock);
+    QVERIFY(again.loadStores().ok());
+    QCOMPARE(again.PageLayout.BlueHeight, 12.5f);
+    QCOMPARE(again.PageLayout.YellowHeight, 50.0f);
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
