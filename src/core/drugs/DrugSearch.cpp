@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
-namespace DrugSearch {
 namespace {
 
 // Each code-page byte mapped to the byte of its case-folded character (itself when the folded
@@ -41,15 +41,21 @@ std::optional<QByteArray> foldedNeedle(QStringView typed)
     return bytes;
 }
 
-bool containsFolded(QByteArrayView haystack, QByteArrayView needle)
+void appendFolded(QByteArray &out, QByteArrayView bytes)
 {
-    if (needle.isEmpty())
-        return true;
     const auto &fold = foldTable().bytes;
-    const auto found
-        = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                      [&fold](char stored, char wanted) { return fold[uchar(stored)] == wanted; });
-    return found != haystack.end();
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    char *target = out.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        target[i] = fold[uchar(bytes[i])];
+}
+
+bool containsNeedle(QByteArrayView folded, QByteArrayView needle)
+{
+    const std::string_view text(folded.data(), std::size_t(folded.size()));
+    return text.find(std::string_view(needle.data(), std::size_t(needle.size())))
+        != std::string_view::npos;
 }
 
 // The trade name with its outer padding dropped, as the rows show it.
@@ -63,96 +69,126 @@ QByteArrayView trimmedName(const DrugRecord &drug)
     return name;
 }
 
-template <typename Accept> QStringList collect(const DrugStore &Drugs, Accept accept)
+} // namespace
+
+void SortRows(QStringList &rows)
 {
-    QStringList rows;
+    // Each row folded once, rather than at every comparison of the sort.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keys.emplace_back(rows[i].toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
+
+DrugSearch::DrugSearch(const DrugStore &Drugs)
+    : m_drugs(Drugs)
+{
+    const qsizetype capacity = Drugs.capacity();
+    m_entries.reserve(std::size_t(capacity));
+    m_names.reserve(capacity * decltype(DrugRecord::TradeName)::Width);
+    m_generics.reserve(capacity * decltype(DrugRecord::GenericName)::Width);
+    m_companies.reserve(capacity * decltype(DrugRecord::Company)::Width);
     for (int n = 1; n <= Drugs.capacity(); ++n) {
         const DrugRecord &drug = Drugs[n];
-        if (!drug.isFree() && accept(drug))
-            rows.append(drug.TradeName.text());
+        if (drug.isFree())
+            continue;
+        const QByteArrayView name = trimmedName(drug);
+        m_entries.push_back({n, drug.Price.value(), m_names.size(), name.size()});
+        appendFolded(m_names, name);
+        appendFolded(m_generics, drug.GenericName.bytes());
+        appendFolded(m_companies, drug.Company.bytes());
+    }
+}
+
+template <typename Accept> QStringList DrugSearch::collect(Accept accept) const
+{
+    QStringList rows;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (accept(m_entries[i], i))
+            rows.append(m_drugs[m_entries[i].number].TradeName.text());
     }
     SortRows(rows);
     return rows;
 }
 
-} // namespace
-
-void SortRows(QStringList &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-}
-
-QStringList ByTradeName(const DrugStore &Drugs, QStringView typed, double price)
+QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
 {
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
     const float wanted = float(price);
-    return collect(Drugs, [&](const DrugRecord &drug) {
-        return (price == 0 || drug.Price.value() == wanted)
-            && containsFolded(trimmedName(drug), *needle);
+    return collect([&](const Entry &entry, std::size_t) {
+        return (price == 0 || entry.price == wanted)
+            && containsNeedle(QByteArrayView(m_names).sliced(entry.name, entry.nameLength),
+                              *needle);
     });
 }
 
-QStringList ByTradeNameAndQualifier(const DrugStore &Drugs, QStringView typed,
-                                    QStringView qualifier)
+QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const
 {
     const auto first = foldedNeedle(typed);
     const auto second = foldedNeedle(qualifier);
     if (!first || !second)
         return {};
-    return collect(Drugs, [&](const DrugRecord &drug) {
-        const QByteArrayView name = trimmedName(drug);
-        return containsFolded(name, *first) && containsFolded(name, *second);
+    return collect([&](const Entry &entry, std::size_t) {
+        const QByteArrayView name = QByteArrayView(m_names).sliced(entry.name, entry.nameLength);
+        return containsNeedle(name, *first) && containsNeedle(name, *second);
     });
 }
 
-QStringList ByPrice(const DrugStore &Drugs, double price)
+QStringList DrugSearch::ByPrice(double price) const
 {
     if (price == 0)
         return {};
     const float wanted = float(price);
-    return collect(Drugs,
-                   [wanted](const DrugRecord &drug) { return drug.Price.value() == wanted; });
+    return collect([wanted](const Entry &entry, std::size_t) { return entry.price == wanted; });
 }
 
-QStringList ByNumber(const DrugStore &Drugs, double number)
+QStringList DrugSearch::ByNumber(double number) const
 {
     const int n = int(number);
-    if (double(n) != number || !Drugs.isRecordNumber(n))
+    if (double(n) != number || !m_drugs.isRecordNumber(n))
         return {};
-    return {Drugs[n].TradeName.text()};
+    return {m_drugs[n].TradeName.text()};
 }
 
-QStringList ByGenericName(const DrugStore &Drugs, QStringView typed)
+QStringList DrugSearch::ByGenericName(QStringView typed) const
 {
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
-    return collect(Drugs, [&](const DrugRecord &drug) {
-        return containsFolded(drug.GenericName.bytes(), *needle);
+    constexpr qsizetype Width = decltype(DrugRecord::GenericName)::Width;
+    return collect([&](const Entry &, std::size_t i) {
+        return containsNeedle(QByteArrayView(m_generics).sliced(qsizetype(i) * Width, Width),
+                              *needle);
     });
 }
 
-QStringList ByCompany(const DrugStore &Drugs, QStringView typed)
+QStringList DrugSearch::ByCompany(QStringView typed) const
 {
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
-    return collect(Drugs, [&](const DrugRecord &drug) {
-        return containsFolded(drug.Company.bytes(), *needle);
+    constexpr qsizetype Width = decltype(DrugRecord::Company)::Width;
+    return collect([&](const Entry &, std::size_t i) {
+        return containsNeedle(QByteArrayView(m_companies).sliced(qsizetype(i) * Width, Width),
+                              *needle);
     });
 }
 
-QStringList GenericSubstitutes(const DrugStore &Drugs, QStringView genericName)
+QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
 {
     QByteArray wanted(genericName.size(), Qt::Uninitialized);
     if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
         return {};
-    return collect(Drugs,
-                   [&](const DrugRecord &drug) { return drug.GenericName.equalsTrimmed(wanted); });
+    return collect([&](const Entry &entry, std::size_t) {
+        return m_drugs[entry.number].GenericName.equalsTrimmed(wanted);
+    });
 }
-
-} // namespace DrugSearch

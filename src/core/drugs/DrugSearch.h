@@ -3,34 +3,58 @@
 
 #include "core/drugs/DrugRecord.h"
 
+#include <QByteArray>
 #include <QStringList>
+#include <vector>
 
-// The searches of the drug search screen, over every record of the catalogue. Each returns the
-// rows to show: trade names with outer spaces trimmed, in alphabetical order ignoring letter case,
+// The searches of the drug search screen over every record of the catalogue. Each returns the rows
+// to show: trade names with outer spaces trimmed, in alphabetical order ignoring letter case,
 // duplicates kept. "Contains" ignores letter case and takes the typed text whole, spaces included.
 // Free records are never listed, except by number.
-namespace DrugSearch {
+//
+// Built when the search screen opens, it keeps the searched fields of the drugs in use folded and
+// packed together, so that a keystroke reads a megabyte of names rather than the whole 28 MB
+// catalogue. The screen is modal, so the catalogue cannot change while it is open.
+class DrugSearch
+{
+public:
+    explicit DrugSearch(const DrugStore &Drugs);
 
-// Trade names containing the text; with a price other than 0, only drugs of exactly that price
-// (compared as 32-bit floats).
-QStringList ByTradeName(const DrugStore &Drugs, QStringView typed, double price = 0);
-// Trade names containing both texts, each anywhere.
-QStringList ByTradeNameAndQualifier(const DrugStore &Drugs, QStringView typed,
-                                    QStringView qualifier);
-// Drugs of exactly that price; nothing for 0.
-QStringList ByPrice(const DrugStore &Drugs, double price);
-// The drug of that record number: one row, empty for a free record; nothing when the number is no
-// record number.
-QStringList ByNumber(const DrugStore &Drugs, double number);
-// Drugs whose stored generic name (30 characters, padding included) contains the text.
-QStringList ByGenericName(const DrugStore &Drugs, QStringView typed);
-// Drugs whose stored company (40 characters, padding included) contains the text.
-QStringList ByCompany(const DrugStore &Drugs, QStringView typed);
-// Drugs whose trimmed generic name is exactly the given one (letter case counts): the drug itself
-// and its substitutes.
-QStringList GenericSubstitutes(const DrugStore &Drugs, QStringView genericName);
+    // Trade names containing the text; with a price other than 0, only drugs of exactly that price
+    // (compared as 32-bit floats).
+    QStringList ByTradeName(QStringView typed, double price = 0) const;
+    // Trade names containing both texts, each anywhere.
+    QStringList ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const;
+    // Drugs of exactly that price; nothing for 0.
+    QStringList ByPrice(double price) const;
+    // The drug of that record number: one row, empty for a free record; nothing when the number
+    // is no record number.
+    QStringList ByNumber(double number) const;
+    // Drugs whose stored generic name (30 characters, padding included) contains the text.
+    QStringList ByGenericName(QStringView typed) const;
+    // Drugs whose stored company (40 characters, padding included) contains the text.
+    QStringList ByCompany(QStringView typed) const;
+    // Drugs whose trimmed generic name is exactly the given one (letter case counts): the drug
+    // itself and its substitutes.
+    QStringList GenericSubstitutes(QStringView genericName) const;
+
+private:
+    struct Entry
+    {
+        int number;
+        float price;
+        qsizetype name; // offset of the folded trimmed trade name in m_names
+        qsizetype nameLength;
+    };
+
+    template <typename Accept> QStringList collect(Accept accept) const;
+
+    const DrugStore &m_drugs;
+    std::vector<Entry> m_entries;
+    QByteArray m_names; // folded trimmed trade names, one after another
+    QByteArray m_generics; // folded stored generic names, 30 bytes each, in entry order
+    QByteArray m_companies; // folded stored companies, 40 bytes each, in entry order
+};
 
 // The rows' order: alphabetical, letter case ignored, equal rows in scan order.
 void SortRows(QStringList &rows);
-
-} // namespace DrugSearch

@@ -34,6 +34,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
 FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_state(state)
+    , m_search(state.Drugs)
     , m_tradeName(new QLineEdit(this))
     , m_qualifier(new QLineEdit(QualifierHint, this))
     , m_price(new QLineEdit(this))
@@ -181,8 +182,7 @@ void FFFDS::tradeNameChanged()
     }
     if (m_tradeName->text().isEmpty())
         return;
-    showRows(
-        DrugSearch::ByTradeName(m_state.Drugs, m_tradeName->text(), Kolvo::Val(m_price->text())));
+    showRows(m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text())));
 }
 
 void FFFDS::qualifierChanged()
@@ -193,8 +193,7 @@ void FFFDS::qualifierChanged()
         m_tradeName->setFocus();
         return;
     }
-    showRows(DrugSearch::ByTradeNameAndQualifier(m_state.Drugs, m_tradeName->text(),
-                                                 m_qualifier->text()));
+    showRows(m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text()));
 }
 
 void FFFDS::priceChanged()
@@ -207,7 +206,7 @@ void FFFDS::priceChanged()
         const QSignalBlocker qualifierBlocker(m_qualifier);
         m_qualifier->clear();
     }
-    showRows(DrugSearch::ByPrice(m_state.Drugs, Kolvo::Val(m_price->text())));
+    showRows(m_search.ByPrice(Kolvo::Val(m_price->text())));
 }
 
 void FFFDS::searcherChanged(int index)
@@ -219,11 +218,11 @@ void FFFDS::searcherChanged(int index)
         return;
     }
     if (index == 0)
-        showRows(DrugSearch::ByNumber(m_state.Drugs, Kolvo::Val(typed)));
+        showRows(m_search.ByNumber(Kolvo::Val(typed)));
     else if (index == 1)
-        showRows(DrugSearch::ByGenericName(m_state.Drugs, typed));
+        showRows(m_search.ByGenericName(typed));
     else
-        showRows(DrugSearch::ByCompany(m_state.Drugs, typed));
+        showRows(m_search.ByCompany(typed));
 }
 
 void FFFDS::clearSearchers()
@@ -260,7 +259,7 @@ void FFFDS::substitute()
     if (generic.isEmpty())
         return;
     const QString remembered = currentRow();
-    showRows(DrugSearch::GenericSubstitutes(m_state.Drugs, generic));
+    showRows(m_search.GenericSubstitutes(generic));
     m_list->setFocus();
     if (m_rows->rowCount() > 0)
         m_list->setCurrentIndex(m_rows->index(0));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/drugs/DrugSearch.h"
+
 #include <QDialog>
 
 class ClickableLabel;
@@ -43,6 +45,7 @@ private:
     QString currentRow() const;
 
     ProgramState &m_state;
+    const DrugSearch m_search;
     bool m_activated = false;
     QLineEdit *m_tradeName;
     QLineEdit *m_qualifier;

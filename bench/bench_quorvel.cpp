@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+// The searches, loads and screens of the program at full size, each beside a yardstick measured
+// in the same run: a plain read of the same bytes for the loads, SQLite for the searches.
+#include "FullFolder.h"
+#include "SqliteCatalogue.h"
+#include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "core/drugs/DoseIndex.h"
+#include "core/drugs/DrugSearch.h"
+#include "core/drugs/ModDrugs.h"
+#include "core/people/ClinicalCases.h"
+#include "core/people/PeopleSearch.h"
+#include "core/store/ModPresc.h"
+#include "screens/drugs/FFFDS.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fixture
+{
+    QString programFolder;
+    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
+    std::unique_ptr<ProgramState> state;
+    std::unique_ptr<SqliteCatalogue> sqlite;
+    std::unique_ptr<DrugSearch> search;
+    QStringList caseEntries;
+    double peakMegabytes = 0;
+};
+
+Fixture *fixture = nullptr;
+
+const QStringList DataFiles
+    = {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s, u"PI.PCL"_s};
+
+void LoadAllStores(benchmark::State &run)
+{
+    for (auto _ : run) {
+        run.PauseTiming();
+        ProgramState state(fixture->programFolder, u"Quorvel"_s, fixture->clock);
+        run.ResumeTiming();
+        benchmark::DoNotOptimize(state.loadStores());
+    }
+}
+BENCHMARK(LoadAllStores)->Unit(benchmark::kMillisecond);
+
+void PlainReadOfTheSameFiles(benchmark::State &run)
+{
+    for (auto _ : run) {
+        qsizetype total = 0;
+        for (const QString &name : DataFiles) {
+            QFile file(fixture->state->folders.dataFile(name));
+            file.open(QIODevice::ReadOnly);
+            total += file.readAll().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+// Each drug search beside the SQLite query that answers the same question.
+template <typename Search> void runSearch(benchmark::State &run, Search search)
+{
+    qsizetype rows = 0;
+    for (auto _ : run) {
+        const QStringList result = search();
+        rows = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    run.counters[u"rows"_s.toStdString()] = double(rows);
+}
+
+void TradeName(benchmark::State &run)
+{
+    runSearch(run, [] { return fixture->search->ByTradeName(u"mox"_s); });
+}
+void TradeNameSqlite(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return fixture->sqlite->rows("SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
+                                     "ORDER BY name COLLATE NOCASE",
+                                     {u"mox"_s});
+    });
+}
+void TradeNameAndQualifier(benchmark::State &run)
+{
+    runSearch(run, [] { return fixture->search->ByTradeNameAndQualifier(u"pan"_s, u"500"_s); });
+}
+void TradeNameAndQualifierSqlite(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return fixture->sqlite->rows("SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
+                                     "AND name LIKE '%' || ? || '%' ORDER BY name COLLATE NOCASE",
+                                     {u"pan"_s, u"500"_s});
+    });
+}
+void Price(benchmark::State &run)
+{
+    runSearch(run, [] { return fixture->search->ByPrice(12.5); });
+}
+void PriceSqlite(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return fixture->sqlite->rows(
+            "SELECT name FROM drugs WHERE price = ? ORDER BY name COLLATE NOCASE", {}, 12.5);
+    });
+}
+void GenericName(benchmark::State &run)
+{
+    runSearch(run, [] { return fixture->search->ByGenericName(u"cillin"_s); });
+}
+void GenericNameSqlite(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return fixture->sqlite->rows("SELECT name FROM drugs WHERE generic LIKE '%' || ? || '%' "
+                                     "ORDER BY name COLLATE NOCASE",
+                                     {u"cillin"_s});
+    });
+}
+void Company(benchmark::State &run)
+{
+    runSearch(run, [] { return fixture->search->ByCompany(u"pharco"_s); });
+}
+void CompanySqlite(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return fixture->sqlite->rows("SELECT name FROM drugs WHERE company LIKE '%' || ? || '%' "
+                                     "ORDER BY name COLLATE NOCASE",
+                                     {u"pharco"_s});
+    });
+}
+void Substitution(benchmark::State &run)
+{
+    const QString generic = fixture->state->Drugs[1].GenericName.text();
+    runSearch(run, [&] { return fixture->search->GenericSubstitutes(generic); });
+}
+void SubstitutionSqlite(benchmark::State &run)
+{
+    const QString generic = fixture->state->Drugs[1].GenericName.rawText();
+    runSearch(run, [&] {
+        return fixture->sqlite->rows(
+            "SELECT name FROM drugs WHERE generic = ? ORDER BY name COLLATE NOCASE", {generic});
+    });
+}
+// What the search screen does once when it opens.
+void SearchScreenOpening(benchmark::State &run)
+{
+    for (auto _ : run)
+        benchmark::DoNotOptimize(DrugSearch(fixture->state->Drugs));
+}
+BENCHMARK(SearchScreenOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(TradeName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TradeNameSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TradeNameAndQualifier)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TradeNameAndQualifierSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Price)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PriceSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GenericName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GenericNameSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Company)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CompanySqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Substitution)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SubstitutionSqlite)->Unit(benchmark::kMicrosecond);
+
+void DosePickerLoad(benchmark::State &run)
+{
+    const int drug = fixture->state->PrescriptionTable[1].DrugNo[1].value();
+    for (auto _ : run) {
+        const int alternative = FindAlternativeDrug(fixture->state->Drugs, drug);
+        benchmark::DoNotOptimize(
+            DoseIndex::EarlierDoses(fixture->state->PrescriptionTable, drug, alternative));
+        DoseIndex::SimilarDoses similar(fixture->state->PrescriptionTable);
+        benchmark::DoNotOptimize(similar);
+    }
+}
+BENCHMARK(DosePickerLoad)->Unit(benchmark::kMillisecond);
+
+void DosePickerKeystroke(benchmark::State &run)
+{
+    const DoseIndex::SimilarDoses similar(fixture->state->PrescriptionTable);
+    runSearch(run, [&] { return similar.matching(u"tab 8"_s); });
+}
+BENCHMARK(DosePickerKeystroke)->Unit(benchmark::kMicrosecond);
+
+void PatientPickerKeystroke(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return NamesMatching(fixture->state->PatientTable, &PatientRecord::Name, u"محمد ع"_s);
+    });
+}
+BENCHMARK(PatientPickerKeystroke)->Unit(benchmark::kMicrosecond);
+
+void ClinicalCaseSearch(benchmark::State &run)
+{
+    runSearch(run, [] { return ClinicalCases::Search(fixture->caseEntries, u"flu 1"_s); });
+}
+BENCHMARK(ClinicalCaseSearch)->Unit(benchmark::kMicrosecond);
+
+void SaveOnePrescription(benchmark::State &run)
+{
+    for (auto _ : run)
+        benchmark::DoNotOptimize(SavePrescription(fixture->state->PrescriptionTable, 2500));
+}
+BENCHMARK(SaveOnePrescription)->Unit(benchmark::kMicrosecond);
+
+// One key typed in the real search screen, from the key press to the list model refilled.
+void SearchScreenKeystroke(benchmark::State &run)
+{
+    FFFDS screen(*fixture->state);
+    screen.show();
+    auto *box = screen.findChild<QLineEdit *>(u"Text1"_s);
+    box->setText(u"mo"_s);
+    bool typed = false;
+    for (auto _ : run) {
+        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
+                        typed ? QString() : u"x"_s);
+        QApplication::sendEvent(box, &press);
+        typed = !typed;
+    }
+}
+BENCHMARK(SearchScreenKeystroke)->Unit(benchmark::kMillisecond);
+
+void PeakMemory(benchmark::State &run)
+{
+    for (auto _ : run)
+        benchmark::DoNotOptimize(fixture->peakMegabytes);
+    run.counters["peak_MB"] = fixture->peakMegabytes;
+}
+BENCHMARK(PeakMemory)->Iterations(1);
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // "--generate DIR" writes the full-size folder and ends: run in a process of its own, so that
+    // the generator's memory does not count in the program's peak.
+    if (argc == 3 && qstrcmp(argv[1], "--generate") == 0) {
+        QCoreApplication app(argc, argv);
+        return FullFolder::Generate(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Fixture data;
+    data.programFolder = dir.filePath(u"Clinic"_s);
+    if (QProcess::execute(QApplication::applicationFilePath(),
+                          {u"--generate"_s, data.programFolder})
+        != 0) {
+        fprintf(stderr, "could not write the full-size folder\n");
+        return 1;
+    }
+    data.state = std::make_unique<ProgramState>(data.programFolder, u"Quorvel"_s, data.clock);
+    if (!data.state->loadStores()) {
+        fprintf(stderr, "could not load the full-size folder\n");
+        return 1;
+    }
+    {
+        // The program as a user has it: every store loaded and the search screen open.
+        FFFDS screen(*data.state);
+        screen.show();
+        QApplication::processEvents();
+        data.peakMegabytes = peakMegabytes();
+    }
+    data.caseEntries = Kolvo::ReadLines(data.state->folders.dataFile(u"Diseases.vorq"_s))
+                           .value_or(QStringList());
+    data.sqlite = std::make_unique<SqliteCatalogue>(*data.state);
+    data.search = std::make_unique<DrugSearch>(data.state->Drugs);
+    fixture = &data;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
