@@ -276,92 +276,69 @@ void FFFDS::focusFirstRow()
 
 void FFFDS::jumpCode(QLineEdit *box)
 {
-    // Typed as the whole text of any search box, a code jumps to another box.
-    // The text is read again before each code, since a code may have cleared it.
-    auto is = [box](const char16_t *code) {
-        return box->text().compare(QString::fromUtf16(code), Qt::CaseInsensitive) == 0;
+    // Typed as the whole text of any search box, a code jumps to another box. The text is read
+    // again before each code, since a code may have cleared it.
+    struct Jump
+    {
+        const char16_t *code;
+        QLineEdit *target;
+        bool clearBoxFirst;
     };
+    const Jump jumps[] = {{u"992", m_price, true},
+                          {u"993", m_tradeName, true},
+                          {u"995", m_generic, false},
+                          {u"996", m_number, false},
+                          {u"998", m_company, false}};
     if (box->text().size() != 3)
         return;
-    if (is(u"992")) {
-        box->clear();
-        m_price->clear();
-        m_price->setFocus();
-    }
-    if (is(u"993")) {
-        box->clear();
-        m_tradeName->clear();
-        m_tradeName->setFocus();
-    }
-    if (is(u"995")) {
-        m_generic->setFocus();
-        m_generic->clear();
-        box->clear();
-    }
-    if (is(u"996")) {
-        m_number->setFocus();
-        m_number->clear();
-        box->clear();
-    }
-    if (is(u"998")) {
-        m_company->setFocus();
-        m_company->clear();
-        box->clear();
+    for (const Jump &jump : jumps) {
+        if (box->text().compare(QString::fromUtf16(jump.code), Qt::CaseInsensitive) != 0)
+            continue;
+        if (jump.clearBoxFirst) {
+            box->clear();
+            jump.target->clear();
+            jump.target->setFocus();
+        } else {
+            jump.target->setFocus();
+            jump.target->clear();
+            box->clear();
+        }
     }
 }
 
 bool FFFDS::handleBoxKey(QLineEdit *box, QKeyEvent *key)
 {
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (key->key() == Qt::Key_Down && box != m_qualifier && box != m_tradeName && box != m_price) {
+    const int pressed = key->key();
+    if (pressed == Qt::Key_Down) {
         focusFirstRow();
         return true;
     }
-    if (box == m_tradeName) {
-        if (key->key() == Qt::Key_Down) {
-            focusFirstRow();
-            return true;
-        }
-        if (key->key() == Qt::Key_Left) {
-            m_price->setFocus();
-            m_price->clear();
-            return true;
-        }
-        if (key->key() == Qt::Key_Right) {
-            m_qualifier->setFocus();
-            m_price->clear();
-            return true;
-        }
-        if (enter && Kolvo::Val(box->text()) > LargeNumber) {
-            box->clear();
-            return true;
-        }
-    } else if (box == m_price) {
-        if (key->key() == Qt::Key_Right) {
-            m_tradeName->setFocus();
-            m_tradeName->clear();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down) {
-            focusFirstRow();
-            return true;
-        }
-        if (key->key() == Qt::Key_Left)
-            return true;
-        if (enter && Kolvo::Val(box->text()) > LargeNumber) {
-            box->clear();
-            return true;
-        }
-    } else if (box == m_qualifier) {
-        if (key->key() == Qt::Key_Left) {
-            m_tradeName->setFocus();
-            m_tradeName->clear();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down) {
-            focusFirstRow();
-            return true;
-        }
+    const bool enter = pressed == Qt::Key_Return || pressed == Qt::Key_Enter;
+    if (enter && (box == m_tradeName || box == m_price) && Kolvo::Val(box->text()) > LargeNumber) {
+        box->clear();
+        return true;
+    }
+    // The arrow keys walk the boxes in the order they stand, emptying the box named.
+    struct Move
+    {
+        QLineEdit *from;
+        int key;
+        QLineEdit *focus;
+        QLineEdit *clear;
+    };
+    const Move moves[] = {{m_tradeName, Qt::Key_Left, m_price, m_price},
+                          {m_tradeName, Qt::Key_Right, m_qualifier, m_price},
+                          {m_price, Qt::Key_Right, m_tradeName, m_tradeName},
+                          {m_price, Qt::Key_Left, nullptr, nullptr},
+                          {m_qualifier, Qt::Key_Left, m_tradeName, m_tradeName}};
+    for (const Move &move : moves) {
+        if (move.from != box || move.key != pressed)
+            continue;
+        if (move.focus)
+            move.focus->setFocus();
+        if (move.clear)
+            move.clear->clear();
+        return true;
     }
     return false;
 }

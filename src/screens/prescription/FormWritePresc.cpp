@@ -218,16 +218,22 @@ void FormWritePresc::saveAndShow()
     SHOW_PRRR(current());
 }
 
-void FormWritePresc::previous()
+bool FormWritePresc::reloadTable()
 {
-    if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
+    // Moving between prescriptions shows what every screen has saved meanwhile.
+    const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable);
+    if (!status) {
         MessageBox::show(this,
                          QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2")
                              .arg(status.path(), status.reason()),
                          MessageBox::Icon::Error);
-        return;
     }
-    if (current() > 1) {
+    return status.ok();
+}
+
+void FormWritePresc::previous()
+{
+    if (reloadTable() && current() > 1) {
         setCurrent(current() - 1);
         SHOW_PRRR(current());
     }
@@ -235,14 +241,7 @@ void FormWritePresc::previous()
 
 void FormWritePresc::next()
 {
-    if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2")
-                             .arg(status.path(), status.reason()),
-                         MessageBox::Icon::Error);
-        return;
-    }
-    if (current() + 1 < FirstFreePrescription(m_state.PrescriptionTable)) {
+    if (reloadTable() && current() + 1 < FirstFreePrescription(m_state.PrescriptionTable)) {
         setCurrent(current() + 1);
         SHOW_PRRR(current());
     }

@@ -26,6 +26,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Rereads the prescription table; false (and the user told) when the file cannot be read.
+    bool reloadTable();
     void previous();
     void next();
     void newScript();
