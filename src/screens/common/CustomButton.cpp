@@ -113,6 +113,7 @@ void CustomButton::forgetPresses()
 void CustomButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
     const QColor surface = !isEnabled() ? DisabledColour
         : m_look == Look::Pressed       ? PressedColour
         : m_look == Look::Hot           ? HotColour

@@ -24,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        // The painter starts in the program's direction; a caption follows its own widget's.
+        painter.setLayoutDirection(layoutDirection());
         painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
         painter.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
     }
