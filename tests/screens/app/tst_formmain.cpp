@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/ModalScript.h"
 #include "core/app/ProgramState.h"
 #include "screens/app/FormMain.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/common/MessageBox.h"
+#include "screens/people/FormDoctorData.h"
+#include "screens/people/FormPatEdit.h"
+#include "screens/prescription/FormWritePresc.h"
+#include "screens/print/FormPagerSetup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -45,6 +50,7 @@ private slots:
     void clearDataBacksUpWipesThreeStoresAndEnds();
     void unreadableStoreEndsTheStart();
     void backgroundFillsTheWindow();
+    void menuEntriesOpenTheirScreens();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -254,6 +260,36 @@ void TestFormMain::backgroundFillsTheWindow()
     QVERIFY(image);
     QTRY_COMPARE(image->size(), window.centralWidget()->size());
     QVERIFY(image->hasScaledContents());
+}
+
+void TestFormMain::menuEntriesOpenTheirScreens()
+{
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    window.show();
+    const std::pair<QString, QString> modal[] = {{u"mnuDoctorsData"_s, u"FormDoctorData"_s},
+                                                 {u"MNu_Pat_Editor"_s, u"FormPatEdit"_s},
+                                                 {u"PrintingSetuppage"_s, u"FormPagerSetup"_s}};
+    for (const auto &[command, screen] : modal) {
+        QString opened;
+        whenModalOpens<QDialog>([&opened](QDialog *dialog) {
+            opened = dialog->objectName();
+            dialog->close();
+        });
+        window.command(command)->trigger();
+        QCOMPARE(opened, screen);
+    }
+
+    // Every choice of the prescriptions entry opens one more screen.
+    window.command(u"PrescreptionsWriteone"_s)->trigger();
+    window.command(u"PrescreptionsWriteone"_s)->trigger();
+    QList<QPointer<FormWritePresc>> screens;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *presc = qobject_cast<FormWritePresc *>(top); presc && presc->isVisible())
+            screens.append(presc);
+    }
+    QCOMPARE(screens.size(), 2);
+    qDeleteAll(screens);
 }
 
 QTEST_MAIN(TestFormMain)
