@@ -58,17 +58,6 @@ bool containsNeedle(QByteArrayView folded, QByteArrayView needle)
         != std::string_view::npos;
 }
 
-// The trade name with its outer padding dropped, as the rows show it.
-QByteArrayView trimmedName(const DrugRecord &drug)
-{
-    QByteArrayView name = drug.TradeName.bytes();
-    while (!name.isEmpty() && (name.front() == ' ' || name.front() == '\0'))
-        name = name.sliced(1);
-    while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\0'))
-        name.chop(1);
-    return name;
-}
-
 } // namespace
 
 void SortRows(QStringList &rows)
@@ -99,7 +88,7 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
         const DrugRecord &drug = Drugs[n];
         if (drug.isFree())
             continue;
-        const QByteArrayView name = trimmedName(drug);
+        const QByteArrayView name = drug.TradeName.trimmedBytes();
         m_entries.push_back({n, drug.Price.value(), m_names.size(), name.size()});
         appendFolded(m_names, name);
         appendFolded(m_generics, drug.GenericName.bytes());

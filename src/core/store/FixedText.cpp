@@ -9,7 +9,22 @@ bool isPadding(char byte)
 {
     return byte == '\0' || byte == ' ';
 }
+
+// The field without the given padding bytes at either end.
+template <typename IsPadding> QByteArrayView trimmed(QByteArrayView field, IsPadding isPad)
+{
+    while (!field.isEmpty() && isPad(field.front()))
+        field = field.sliced(1);
+    while (!field.isEmpty() && isPad(field.back()))
+        field.chop(1);
+    return field;
+}
 } // namespace
+
+QByteArrayView trimPadding(QByteArrayView field)
+{
+    return trimmed(field, isPadding);
+}
 
 bool isBlank(QByteArrayView field)
 {
@@ -20,41 +35,25 @@ bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument)
 {
     // Dropping NULs first and trimming spaces after is the same as trimming both from the ends;
     // inside, only NULs are skipped.
-    qsizetype begin = 0;
-    qsizetype end = field.size();
-    while (begin < end && isPadding(field[begin]))
-        ++begin;
-    while (end > begin && isPadding(field[end - 1]))
-        --end;
     qsizetype k = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        if (field[i] == '\0')
+    for (char byte : trimPadding(field)) {
+        if (byte == '\0')
             continue;
-        if (k >= cleanedArgument.size() || field[i] != cleanedArgument[k])
+        if (k >= cleanedArgument.size() || byte != cleanedArgument[k])
             return false;
         ++k;
     }
     return k == cleanedArgument.size();
 }
+
 bool trimmedEquals(QByteArrayView field, QByteArrayView trimmedArgument)
 {
-    qsizetype begin = 0;
-    qsizetype end = field.size();
-    while (begin < end && field[begin] == ' ')
-        ++begin;
-    while (end > begin && field[end - 1] == ' ')
-        --end;
-    return field.sliced(begin, end - begin) == trimmedArgument;
+    return trimmed(field, [](char byte) { return byte == ' '; }) == trimmedArgument;
 }
+
 bool cleanedMatches(QByteArrayView field, const WildcardPattern &pattern)
 {
-    qsizetype begin = 0;
-    qsizetype end = field.size();
-    while (begin < end && isPadding(field[begin]))
-        ++begin;
-    while (end > begin && isPadding(field[end - 1]))
-        --end;
-    const QByteArrayView value = field.sliced(begin, end - begin);
+    const QByteArrayView value = trimPadding(field);
     if (!value.contains('\0'))
         return pattern.matchesCp1256(value);
     QByteArray withoutNuls = value.toByteArray();

@@ -10,6 +10,8 @@
 #include <array>
 
 namespace FixedTextDetail {
+// The field without NULs and spaces at either end: its cleaned value when no NUL sits inside.
+QByteArrayView trimPadding(QByteArrayView field);
 // Compares a field's cleaned bytes (NULs dropped, outer spaces trimmed) with an already cleaned
 // argument, without building the cleaned field.
 bool cleanedEquals(QByteArrayView field, QByteArrayView cleanedArgument);
@@ -57,6 +59,8 @@ public:
         return FixedTextDetail::cleanedMatches(bytes(), pattern);
     }
     QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), Width); }
+    // The stored bytes without NULs and spaces at either end.
+    QByteArrayView trimmedBytes() const { return FixedTextDetail::trimPadding(bytes()); }
     void clear() { m_bytes.fill(0); }
 
 private:

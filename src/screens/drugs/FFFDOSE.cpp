@@ -5,26 +5,21 @@
 #include "core/drugs/ModDrugs.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/Keyboard.h"
+#include "screens/common/RowList.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
 
-QListView *doseList(QWidget *parent, const QString &name, QStringListModel *model, QLabel *heading)
+RowList *doseList(QWidget *parent, const QString &name, QLabel *heading)
 {
-    auto *view = new QListView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setLayoutDirection(Qt::RightToLeft);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setUniformItemSizes(true);
-    view->setAccessibleName(heading->text());
-    heading->setBuddy(view);
-    return view;
+    auto *list = new RowList(name, parent);
+    list->setLayoutDirection(Qt::RightToLeft);
+    list->setAccessibleName(heading->text());
+    heading->setBuddy(list);
+    return list;
 }
 
 } // namespace
@@ -32,10 +27,8 @@ QListView *doseList(QWidget *parent, const QString &name, QStringListModel *mode
 FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     : QDialog(parent)
     , m_state(state)
-    , m_similar(state.PrescriptionTable)
+    , m_similarDoses(state.PrescriptionTable)
     , m_drugName(new QLabel(this))
-    , m_earlier(new QStringListModel(this))
-    , m_similarRows(new QStringListModel(this))
     , m_dose(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FFFDOSE"));
@@ -54,8 +47,8 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     earlierHeading->setObjectName(QStringLiteral("Label1"));
     auto *similarHeading = new QLabel(QStringLiteral("جرعات شبيهه يمكن الاستفادة منها"), this);
     similarHeading->setObjectName(QStringLiteral("Label2"));
-    m_earlierView = doseList(this, QStringLiteral("List1"), m_earlier, earlierHeading);
-    m_similarView = doseList(this, QStringLiteral("List2"), m_similarRows, similarHeading);
+    m_earlier = doseList(this, QStringLiteral("List1"), earlierHeading);
+    m_similar = doseList(this, QStringLiteral("List2"), similarHeading);
     m_dose->setObjectName(QStringLiteral("LLLgen"));
     m_dose->setAccessibleName(QStringLiteral("الجرعة"));
     auto *ok = new ClickableLabel(QStringLiteral("OK"), this);
@@ -68,23 +61,23 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_drugName);
     layout->addWidget(earlierHeading);
-    layout->addWidget(m_earlierView, 1);
+    layout->addWidget(m_earlier, 1);
     layout->addWidget(similarHeading);
-    layout->addWidget(m_similarView, 1);
+    layout->addWidget(m_similar, 1);
     layout->addWidget(m_dose);
     layout->addWidget(ok);
     setFixedSize(480, 520);
 
     const int alternative = FindAlternativeDrug(m_state.Drugs, m_state.SelectedDrug);
-    m_earlier->setStringList(
+    m_earlier->setRows(
         DoseIndex::EarlierDoses(m_state.PrescriptionTable, m_state.SelectedDrug, alternative));
 
     connect(m_dose, &QLineEdit::textChanged, this, &FFFDOSE::typed);
-    connect(m_earlierView, &QListView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_earlier, &QListView::clicked, this, [this](const QModelIndex &index) {
         m_state.ChosenDose = Kolvo::CleanText(index.data().toString());
         accept();
     });
-    connect(m_similarView, &QListView::clicked, this,
+    connect(m_similar, &QListView::clicked, this,
             [this](const QModelIndex &index) { m_dose->setText(index.data().toString()); });
     connect(ok, &ClickableLabel::clicked, this, &FFFDOSE::confirm);
 }
@@ -96,9 +89,7 @@ void FFFDOSE::setDrugName(const QString &name)
 
 void FFFDOSE::typed(const QString &text)
 {
-    m_similarView->setUpdatesEnabled(false);
-    m_similarRows->setStringList(m_similar.matching(text));
-    m_similarView->setUpdatesEnabled(true);
+    m_similar->setRows(m_similarDoses.matching(text));
 }
 
 void FFFDOSE::confirm()

@@ -8,8 +8,7 @@
 class ProgramState;
 class QLabel;
 class QLineEdit;
-class QListView;
-class QStringListModel;
+class RowList;
 
 // The dose picker for the drug in SelectedDrug: the doses written before for it or its
 // alternative (a click chooses), and doses of any drug resembling what is typed (a click copies).
@@ -27,11 +26,9 @@ private:
     void confirm();
 
     ProgramState &m_state;
-    DoseIndex::SimilarDoses m_similar;
+    DoseIndex::SimilarDoses m_similarDoses;
     QLabel *m_drugName;
-    QListView *m_earlierView;
-    QStringListModel *m_earlier;
-    QListView *m_similarView;
-    QStringListModel *m_similarRows;
+    RowList *m_earlier;
+    RowList *m_similar;
     QLineEdit *m_dose;
 };

@@ -7,13 +7,12 @@
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/Keyboard.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/RowList.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,8 +40,7 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     , m_number(new QLineEdit(this))
     , m_generic(new QLineEdit(this))
     , m_company(new QLineEdit(this))
-    , m_list(new QListView(this))
-    , m_rows(new QStringListModel(this))
+    , m_list(new RowList(QStringLiteral("List1"), this))
     , m_title(label(this, QStringLiteral("LLLTitle"), QString()))
     , m_priceLabel(label(this, QStringLiteral("LLLPrice"), QStringLiteral("Price")))
     , m_units(label(this, QStringLiteral("LLLFor"), QStringLiteral("For")))
@@ -68,10 +66,6 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     m_number->setObjectName(QStringLiteral("TextSearcher0"));
     m_generic->setObjectName(QStringLiteral("TextSearcher1"));
     m_company->setObjectName(QStringLiteral("TextSearcher5"));
-    m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setModel(m_rows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setUniformItemSizes(true);
     m_list->setLayoutDirection(Qt::LeftToRight);
     m_list->setAccessibleName(QStringLiteral("Drugs"));
     m_genericLabel->setObjectName(QStringLiteral("LLLgen"));
@@ -160,14 +154,6 @@ void FFFDS::setTitle(const QString &title)
     m_title->setText(title);
 }
 
-void FFFDS::showRows(const QStringList &rows)
-{
-    // Hidden while refilled, so that thousands of rows are laid out once.
-    m_list->setUpdatesEnabled(false);
-    m_rows->setStringList(rows);
-    m_list->setUpdatesEnabled(true);
-}
-
 QString FFFDS::currentRow() const
 {
     return m_list->currentIndex().data().toString();
@@ -182,7 +168,7 @@ void FFFDS::tradeNameChanged()
     }
     if (m_tradeName->text().isEmpty())
         return;
-    showRows(m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text())));
+    m_list->setRows(m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text())));
 }
 
 void FFFDS::qualifierChanged()
@@ -193,7 +179,7 @@ void FFFDS::qualifierChanged()
         m_tradeName->setFocus();
         return;
     }
-    showRows(m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text()));
+    m_list->setRows(m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text()));
 }
 
 void FFFDS::priceChanged()
@@ -206,7 +192,7 @@ void FFFDS::priceChanged()
         const QSignalBlocker qualifierBlocker(m_qualifier);
         m_qualifier->clear();
     }
-    showRows(m_search.ByPrice(Kolvo::Val(m_price->text())));
+    m_list->setRows(m_search.ByPrice(Kolvo::Val(m_price->text())));
 }
 
 void FFFDS::searcherChanged(int index)
@@ -214,15 +200,15 @@ void FFFDS::searcherChanged(int index)
     QLineEdit *box = index == 0 ? m_number : index == 1 ? m_generic : m_company;
     const QString typed = box->text();
     if (typed.isEmpty()) {
-        showRows({});
+        m_list->setRows({});
         return;
     }
     if (index == 0)
-        showRows(m_search.ByNumber(Kolvo::Val(typed)));
+        m_list->setRows(m_search.ByNumber(Kolvo::Val(typed)));
     else if (index == 1)
-        showRows(m_search.ByGenericName(typed));
+        m_list->setRows(m_search.ByGenericName(typed));
     else
-        showRows(m_search.ByCompany(typed));
+        m_list->setRows(m_search.ByCompany(typed));
 }
 
 void FFFDS::clearSearchers()
@@ -259,19 +245,19 @@ void FFFDS::substitute()
     if (generic.isEmpty())
         return;
     const QString remembered = currentRow();
-    showRows(m_search.GenericSubstitutes(generic));
+    m_list->setRows(m_search.GenericSubstitutes(generic));
     m_list->setFocus();
-    if (m_rows->rowCount() > 0)
-        m_list->setCurrentIndex(m_rows->index(0));
+    if (m_list->rowCount() > 0)
+        m_list->setCurrentIndex(m_list->model()->index(0, 0));
     MessageBox::show(this, QStringLiteral("these is the generic substitution of ") + remembered);
 }
 
 void FFFDS::focusFirstRow()
 {
-    if (m_rows->rowCount() == 0)
+    if (m_list->rowCount() == 0)
         return;
     m_list->setFocus();
-    m_list->setCurrentIndex(m_rows->index(0));
+    m_list->setCurrentIndex(m_list->model()->index(0, 0));
 }
 
 void FFFDS::jumpCode(QLineEdit *box)

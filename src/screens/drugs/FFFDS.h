@@ -9,8 +9,7 @@ class ClickableLabel;
 class ProgramState;
 class QLabel;
 class QLineEdit;
-class QListView;
-class QStringListModel;
+class RowList;
 
 // The drug search screen: every keystroke in a search box rescans the catalogue and refills the
 // result list. Choosing a row leaves its record number in SelectedDrug (0 when closed without a
@@ -41,7 +40,6 @@ private:
     void jumpCode(QLineEdit *box);
     bool handleBoxKey(QLineEdit *box, QKeyEvent *key);
     void focusFirstRow();
-    void showRows(const QStringList &rows);
     QString currentRow() const;
 
     ProgramState &m_state;
@@ -53,8 +51,7 @@ private:
     QLineEdit *m_number; // TextSearcher(0)
     QLineEdit *m_generic; // TextSearcher(1)
     QLineEdit *m_company; // TextSearcher(5)
-    QListView *m_list;
-    QStringListModel *m_rows;
+    RowList *m_list;
     QLabel *m_title;
     QLabel *m_priceLabel;
     QLabel *m_units;

@@ -7,12 +7,11 @@
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/RowList.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListView>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,8 +23,7 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     , m_state(state)
     , m_file(state.folders.dataFile(QStringLiteral("Diseases.vorq")))
     , m_search(new QLineEdit(this))
-    , m_list(new QListView(this))
-    , m_cases(new QStringListModel(this))
+    , m_list(new RowList(QStringLiteral("List1"), this))
 {
     setObjectName(QStringLiteral("FFFClinicalCases"));
     setWindowTitle(QStringLiteral("Clinical Cases"));
@@ -33,10 +31,6 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
 
     m_search->setObjectName(QStringLiteral("TttSearch"));
     m_search->setAccessibleName(QStringLiteral("Search"));
-    m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setModel(m_cases);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setUniformItemSizes(true);
     m_list->setAccessibleName(QStringLiteral("Clinical Cases"));
     auto *add = new Labutton(QStringLiteral("Add Case"), this);
     add->setObjectName(QStringLiteral("CmdAddCase"));
@@ -63,22 +57,16 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
                                  .arg(QDir::toNativeSeparators(status.path()), status.reason()),
                              MessageBox::Icon::Error);
     }
-    showCases(ClinicalCases::FromPrescriptions(m_state.PrescriptionTable));
+    m_list->setRows(ClinicalCases::FromPrescriptions(m_state.PrescriptionTable));
 
-    connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString &typed) { showCases(ClinicalCases::Search(m_entries, typed)); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &typed) {
+        m_list->setRows(ClinicalCases::Search(m_entries, typed));
+    });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         m_state.ReturnText = index.data().toString();
         accept();
     });
     connect(add, &Labutton::clicked, this, &FFFClinicalCases::addCase);
-}
-
-void FFFClinicalCases::showCases(QStringList cases)
-{
-    m_list->setUpdatesEnabled(false);
-    m_cases->setStringList(cases);
-    m_list->setUpdatesEnabled(true);
 }
 
 void FFFClinicalCases::addCase()

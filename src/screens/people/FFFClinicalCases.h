@@ -6,8 +6,7 @@
 
 class ProgramState;
 class QLineEdit;
-class QListView;
-class QStringListModel;
+class RowList;
 
 // The clinical-case picker: opens with the cases of earlier prescriptions, searches the clinic's
 // case list (Diseases.vorq) as the user types, and adds new case names to it. The pick travels
@@ -21,13 +20,11 @@ public:
     const QStringList &entries() const { return m_entries; }
 
 private:
-    void showCases(QStringList cases);
     void addCase();
 
     ProgramState &m_state;
     QString m_file;
     QStringList m_entries;
     QLineEdit *m_search;
-    QListView *m_list;
-    QStringListModel *m_cases;
+    RowList *m_list;
 };

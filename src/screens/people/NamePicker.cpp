@@ -3,10 +3,9 @@
 
 #include "core/app/ProgramState.h"
 #include "screens/common/Labutton.h"
+#include "screens/common/RowList.h"
 
 #include <QLineEdit>
-#include <QListView>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 NamePicker::NamePicker(ProgramState &state, const QString &caption, const QString &heading,
@@ -14,8 +13,7 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
     : QDialog(parent)
     , m_state(state)
     , m_search(new QLineEdit(this))
-    , m_list(new QListView(this))
-    , m_names(new QStringListModel(this))
+    , m_list(new RowList(QStringLiteral("List1"), this))
 {
     setWindowTitle(caption);
     m_state.ReturnText.clear();
@@ -24,11 +22,7 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
     title->setObjectName(QStringLiteral("Labutton1"));
     m_search->setObjectName(QStringLiteral("TttSearch"));
     m_search->setAccessibleName(heading);
-    m_list->setObjectName(QStringLiteral("List1"));
     m_list->setLayoutDirection(Qt::RightToLeft);
-    m_list->setModel(m_names);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setUniformItemSizes(true);
     m_list->setAccessibleName(caption);
 
     auto *layout = new QVBoxLayout(this);
@@ -47,8 +41,5 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
 
 void NamePicker::showNames(const QStringList &names)
 {
-    // The view is hidden while the model is refilled, so thousands of rows cost one layout.
-    m_list->setUpdatesEnabled(false);
-    m_names->setStringList(names);
-    m_list->setUpdatesEnabled(true);
+    m_list->setRows(names);
 }

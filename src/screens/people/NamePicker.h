@@ -5,8 +5,7 @@
 
 class ProgramState;
 class QLineEdit;
-class QListView;
-class QStringListModel;
+class RowList;
 
 // The patient and doctor pickers: a heading, a search box and a list of names that every
 // keystroke rescans. A click on a name hands back that person's mobile in ReturnText and closes;
@@ -30,6 +29,5 @@ protected:
 private:
     ProgramState &m_state;
     QLineEdit *m_search;
-    QListView *m_list;
-    QStringListModel *m_names;
+    RowList *m_list;
 };
