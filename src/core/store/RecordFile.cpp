@@ -33,6 +33,11 @@ IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count
 IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes)
 {
     const qint64 offset = qint64(length) * (firstRecord - 1);
+    // What is written to a device is lost; the user is told instead.
+    if (QFileInfo::exists(path)) {
+        if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
+            return status;
+    }
     QFile file(path);
     // Unbuffered, so that a full disk fails the write itself rather than a later flush.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))

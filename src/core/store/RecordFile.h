@@ -19,6 +19,7 @@ IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count
 // Writes bytes at the start of record firstRecord. Writing past the end extends the file with
 // zero bytes, which read back as never-written records. Nothing shortens the file. A write that
 // fails leaves the file as it was, bytes and length, and the status carries the system's reason.
+// Like read, write refuses anything that is not a regular file.
 IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes);
 
 } // namespace RecordFile
