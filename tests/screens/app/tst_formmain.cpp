@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void closeMakesOneBackupUnlessScriptsExists();
     void controlPanelAllowsLabCaptionChanges();
     void clearDataBacksUpWipesThreeStoresAndEnds();
+    void unreadableStoreEndsTheStart_data();
     void unreadableStoreEndsTheStart();
     void backgroundFillsTheWindow();
     void menuEntriesOpenTheirScreens();
@@ -238,16 +240,55 @@ void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
     QCOMPARE(backup.readAll(), patients);
 }
 
+void TestFormMain::unreadableStoreEndsTheStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString folder = u"Is a folder, not a file"_s;
+    const QString device = u"Is not a regular file (a device, a pipe or a socket)"_s;
+    // In the order of the start-up loads.
+    const QStringList files{u"PI.PCL"_s, u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s,
+                            u"doctor.vorq"_s};
+    for (const QString &file : files) {
+        QTest::addRow("%s folder", qPrintable(file)) << file << u"folder"_s << folder;
+#ifdef Q_OS_UNIX
+        // /dev/zero would load as an empty store that swallows every save; /dev/urandom as
+        // thousands of records of noise.
+        QTest::addRow("%s /dev/zero", qPrintable(file)) << file << u"/dev/zero"_s << device;
+        QTest::addRow("%s /dev/urandom", qPrintable(file)) << file << u"/dev/urandom"_s << device;
+#endif
+    }
+#ifdef Q_OS_UNIX
+    QTest::newRow("Presc.vorq pipe") << u"Presc.vorq"_s << u"pipe"_s << device;
+#endif
+}
+
 void TestFormMain::unreadableStoreEndsTheStart()
 {
-    QVERIFY(QDir().mkdir(m_state->folders.dataFile(u"pat.vorq"_s)));
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = m_state->folders.dataFile(file);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"pipe")
+        QCOMPARE(QProcess::execute(u"mkfifo"_s, {path}), 0);
+    else
+        QVERIFY(QFile::link(kind, path));
+
     FormMain window(*m_state);
     MessageBox::Recorder messages;
     QVERIFY(!window.startUp());
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts[0].contains(
-        QDir::toNativeSeparators(m_state->folders.dataFile(u"pat.vorq"_s))));
-    QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
+    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(messages.texts[0].contains(reason), qPrintable(messages.texts[0]));
+    // The loads stop there: the files after it are not even created.
+    if (file != u"doctor.vorq")
+        QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
+    if (kind.startsWith(u'/'))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), kind);
 }
 
 void TestFormMain::backgroundFillsTheWindow()
