@@ -29,7 +29,8 @@ constexpr qint64 CopyChunk = 1 << 20;
 // when fill succeeded and every byte is on the disk. QSaveFile alone is not enough: its commit can
 // report success after its buffered flush failed (Qt 6.4), so the writes here are unbuffered and
 // each checked by fill, and the size is checked before the rename.
-IoStatus replaceFile(const QString &path, const std::function<IoStatus(QSaveFile &, qint64 &)> &fill)
+IoStatus replaceFile(const QString &path,
+                     const std::function<IoStatus(QSaveFile &, qint64 &)> &fill)
 {
     // QSaveFile would write beside a device's link target and rename over the device itself.
     if (QFileInfo::exists(path)) {
@@ -48,10 +49,8 @@ IoStatus replaceFile(const QString &path, const std::function<IoStatus(QSaveFile
         return IoStatus::failure(path, qt_error_string(errno));
 #endif
     if (file.size() != written) {
-        return IoStatus::failure(path,
-                                 QStringLiteral("Only %1 of %2 bytes were written")
-                                     .arg(file.size())
-                                     .arg(written));
+        return IoStatus::failure(
+            path, QStringLiteral("Only %1 of %2 bytes were written").arg(file.size()).arg(written));
     }
     if (!file.commit())
         return IoStatus::failure(path, file.errorString());
@@ -227,18 +226,19 @@ bool TryCopyFile(QStringView source, QStringView target)
     if (!input.open(QIODevice::ReadOnly))
         return false;
     const QString to = NormalisePath(target);
-    return replaceFile(to, [&](QSaveFile &file, qint64 &written) {
-               for (;;) {
-                   const QByteArray chunk = input.read(CopyChunk);
-                   if (input.error() != QFileDevice::NoError)
-                       return IoStatus::failure(from, input.errorString());
-                   if (chunk.isEmpty())
-                       return IoStatus();
-                   if (!WriteAll(file, chunk))
-                       return IoStatus::failure(to, file.errorString());
-                   written += chunk.size();
-               }
-           })
+    return replaceFile(to,
+                       [&](QSaveFile &file, qint64 &written) {
+                           for (;;) {
+                               const QByteArray chunk = input.read(CopyChunk);
+                               if (input.error() != QFileDevice::NoError)
+                                   return IoStatus::failure(from, input.errorString());
+                               if (chunk.isEmpty())
+                                   return IoStatus();
+                               if (!WriteAll(file, chunk))
+                                   return IoStatus::failure(to, file.errorString());
+                               written += chunk.size();
+                           }
+                       })
         .ok();
 }
 

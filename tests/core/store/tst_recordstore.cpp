@@ -251,8 +251,7 @@ void TestRecordStore::failedWriteIsReportedAndMemoryKept()
         QVERIFY(!status.reason().isEmpty());
     }
     // A device takes no record: what it is given is lost.
-    QCOMPARE(store.saveOne(1).reason(),
-             u"Is not a regular file (a device, a pipe or a socket)"_s);
+    QCOMPARE(store.saveOne(1).reason(), u"Is not a regular file (a device, a pipe or a socket)"_s);
     QCOMPARE(store[1].Key.text(), u"typed"_s);
 }
 

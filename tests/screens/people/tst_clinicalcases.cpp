@@ -184,7 +184,8 @@ void TestClinicalCases::listThatCouldNotBeReadIsNeverWritten()
     QFETCH(QString, kind);
     const QString file = diseasesFile();
     QVERIFY(QFile::remove(file));
-    const QString target = kind == u"loop" ? file : m_program->dir.filePath(u"share/Diseases.vorq"_s);
+    const QString target
+        = kind == u"loop" ? file : m_program->dir.filePath(u"share/Diseases.vorq"_s);
     if (kind == u"folder")
         QVERIFY(QDir().mkdir(file));
     else
