@@ -7,6 +7,7 @@
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
 #include <QDir>
@@ -69,10 +70,16 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     connect(add, &Labutton::clicked, this, &FFFClinicalCases::addCase);
 }
 
+std::optional<QString> FFFClinicalCases::Ask(ProgramState &state, QWidget *parent)
+{
+    FFFClinicalCases picker(state, parent);
+    return Kolvo::ExecForAnswer(picker, state.ReturnText);
+}
+
 void FFFClinicalCases::addCase()
 {
-    const QString name
-        = Kolvo::CleanText(FFFIB::Ask(m_state, this, QStringLiteral("input case name")));
+    const QString name = Kolvo::CleanText(
+        FFFIB::Ask(m_state, this, QStringLiteral("input case name")).value_or(QString()));
     if (name.size() < MinimumCaseLength)
         return;
     ClinicalCases::Add(m_entries, name);
@@ -81,5 +88,6 @@ void FFFClinicalCases::addCase()
         MessageBox::showSaveFailure(this, status);
         return;
     }
+    // The box left the name as typed in ReturnText: the case just added is the pick.
     accept();
 }
