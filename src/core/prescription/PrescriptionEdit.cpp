@@ -18,6 +18,32 @@ void Start(PrescriptionRecord &record, const QString &patientMobile, const QStri
 {
     record.PatientMobile.setText(patientMobile);
     record.DoctorMobile.setText(doctorMobile);
+    // Fields that are already empty keep their bytes, so a never-written slot stays as it was.
+    const auto empty = [](auto &text) {
+        if (!text.isEmpty())
+            text.setText(QString());
+    };
+    const auto zero = [](auto &number) {
+        if (number.value() != 0)
+            number.setValue(0);
+    };
+    empty(record.ClinicalCase);
+    for (int line = 1; line <= DrugLines; ++line) {
+        zero(record.DrugNo[line]);
+        zero(record.Quantity[line]);
+        empty(record.Dose[line]);
+    }
+    zero(record.AmountPaid);
+    zero(record.VisitFee);
+    empty(record.LabRequest);
+    empty(record.LabResults);
+    for (Single &value : record.LabValues)
+        zero(value);
+    empty(record.ScanRequest);
+    empty(record.ScanResults);
+    empty(record.InsuranceMobile);
+    if (record.isFrozen())
+        record.Frozen.setValue(0);
     record.PrescDate.setValue(Kolvo::ToDayNumber(now));
     record.SerialNo.setValue(SerialNumberAt(now));
 }

@@ -14,7 +14,9 @@ namespace PrescriptionEdit {
 // lost, so a prescription of 2009 has eleven digits.
 double SerialNumberAt(const QDateTime &moment);
 
-// A new prescription for the patient and doctor at that moment; other fields are left as they are.
+// A new prescription for the patient and doctor at that moment. The slot is free, but it may still
+// hold what an earlier command or another program left there: payment, case, insurance, lines,
+// lab, scan and the frozen mark start empty; reserved bytes and the page-layout slot stay.
 void Start(PrescriptionRecord &record, const QString &patientMobile, const QString &doctorMobile,
            const QDateTime &now);
 

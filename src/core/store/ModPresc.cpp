@@ -22,9 +22,16 @@ IoStatus SavePrescription(const PrescriptionStore &PrescriptionTable, int n)
 
 IoStatus FreezePrescription(PrescriptionStore &PrescriptionTable, int n)
 {
-    if (PrescriptionTable.isRecordNumber(n))
-        PrescriptionTable[n].Frozen.setValue(-1);
-    return PrescriptionTable.saveOne(n);
+    if (!PrescriptionTable.isRecordNumber(n))
+        return PrescriptionTable.saveOne(n); // refused, with the reason
+    PrescriptionRecord &record = PrescriptionTable[n];
+    const Int16 before = record.Frozen;
+    record.Frozen.setValue(-1);
+    IoStatus status = PrescriptionTable.saveOne(n);
+    // Frozen in memory but not on disk, every later save would be skipped as if it had worked.
+    if (!status)
+        record.Frozen = before;
+    return status;
 }
 
 IoStatus SaveAllPrescriptions(const PrescriptionStore &PrescriptionTable)

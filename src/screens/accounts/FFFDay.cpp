@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "screens/common/ClickableLabel.h"
+#include "screens/common/ModalAnswer.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -101,6 +102,12 @@ FFFDay::FFFDay(ProgramState &state, QWidget *parent)
     m_blinkTimer.setInterval(600);
     connect(&m_blinkTimer, &QTimer::timeout, this, &FFFDay::blink);
     m_blinkTimer.start();
+}
+
+std::optional<Kolvo::DayNumber> FFFDay::Ask(ProgramState &state, QWidget *parent)
+{
+    FFFDay picker(state, parent);
+    return Kolvo::ExecForAnswer(picker, state.ChosenDate);
 }
 
 void FFFDay::dayClicked()

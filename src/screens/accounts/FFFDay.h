@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/Dates.h"
+
 #include <QDialog>
 #include <QTimer>
+#include <optional>
 
 class ProgramState;
 class QListWidget;
 
 // The date picker: a day, then a month, then a year, each from its list; the year completes the
-// choice. The caller reads ChosenDate afterwards: the date, or the zero date when cancelled.
+// choice, handed back and left in ChosenDate (the zero date when cancelled).
 // Lists still waiting for a choice blink.
 class FFFDay : public QDialog
 {
@@ -18,6 +21,9 @@ public:
     static const QColor Blink;
 
     explicit FFFDay(ProgramState &state, QWidget *parent = nullptr);
+
+    // Shows a fresh picker modally: the chosen day, or nothing when cancelled or closed.
+    static std::optional<Kolvo::DayNumber> Ask(ProgramState &state, QWidget *parent);
 
 private:
     void dayClicked();

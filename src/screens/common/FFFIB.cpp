@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "screens/common/CustomButton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/WidgetHelpers.h"
 
 #include <QEvent>
@@ -18,6 +19,7 @@ FFFIB::FFFIB(ProgramState &state, QWidget *parent)
     , m_prompt(new QLabel(this))
     , m_text(new QLineEdit(this))
 {
+    m_state.ReturnText.clear();
     setObjectName(QStringLiteral("FFFIB"));
     setWindowTitle(QStringLiteral("Malvenor Ostrel"));
     QFont boxFont = font();
@@ -56,10 +58,7 @@ FFFIB::FFFIB(ProgramState &state, QWidget *parent)
 
     connect(m_text, &QLineEdit::returnPressed, this, &FFFIB::confirm);
     connect(ok, &CustomButton::clicked, this, &FFFIB::confirm);
-    connect(cancel, &CustomButton::clicked, this, [this] {
-        m_state.ReturnText.clear();
-        accept();
-    });
+    connect(cancel, &CustomButton::clicked, this, &FFFIB::reject);
     connect(info, &CustomButton::clicked, this, [this] {
         MessageBox::show(this, m_tag);
         Kolvo::SelectAllText(m_text, true);
@@ -90,12 +89,11 @@ bool FFFIB::event(QEvent *event)
     return QDialog::event(event);
 }
 
-QString FFFIB::Ask(ProgramState &state, QWidget *parent, const QString &prompt,
-                   const QString &startText)
+std::optional<QString> FFFIB::Ask(ProgramState &state, QWidget *parent, const QString &prompt,
+                                  const QString &startText)
 {
     FFFIB box(state, parent);
     box.setPrompt(prompt);
     box.setText(startText);
-    box.exec();
-    return state.ReturnText;
+    return Kolvo::ExecForAnswer(box, state.ReturnText);
 }

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class CustomButton;
 class ProgramState;
 class QLabel;
 class QLineEdit;
 
-// The one-line input box. The caller sets the prompt and perhaps a starting text, shows the box
-// modally and then reads ReturnText: the text as typed after "OK" or Enter, empty text after
-// "Cancel", unchanged when the box was closed any other way.
+// The one-line input box: a prompt, perhaps a starting text, and the answer as typed after "OK"
+// or Enter. "Cancel", Escape and the close button are no answer at all.
 class FFFIB : public QDialog
 {
     Q_OBJECT
@@ -22,9 +22,10 @@ public:
     // Shown by "Info"; no caller sets one.
     void setTag(const QString &tag) { m_tag = tag; }
 
-    // Shows a fresh box modally and returns ReturnText.
-    static QString Ask(ProgramState &state, QWidget *parent, const QString &prompt,
-                       const QString &startText = {});
+    // Shows a fresh box modally: the text as typed (also left in ReturnText), or nothing when the
+    // box was cancelled or closed (ReturnText then empty).
+    static std::optional<QString> Ask(ProgramState &state, QWidget *parent, const QString &prompt,
+                                      const QString &startText = {});
 
 protected:
     bool event(QEvent *event) override;

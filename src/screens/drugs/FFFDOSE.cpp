@@ -5,6 +5,7 @@
 #include "core/drugs/ModDrugs.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/Keyboard.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
 #include <QLabel>
@@ -85,6 +86,15 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
 void FFFDOSE::setDrugName(const QString &name)
 {
     m_drugName->setText(name);
+}
+
+std::optional<QString> FFFDOSE::Ask(ProgramState &state, QWidget *parent, int drug,
+                                    const QString &drugName)
+{
+    state.SelectedDrug = drug;
+    FFFDOSE picker(state, parent);
+    picker.setDrugName(drugName);
+    return Kolvo::ExecForAnswer(picker, state.ChosenDose);
 }
 
 void FFFDOSE::typed(const QString &text)

@@ -4,6 +4,7 @@
 #include "core/drugs/DoseIndex.h"
 
 #include <QDialog>
+#include <optional>
 
 class ProgramState;
 class QLabel;
@@ -12,7 +13,7 @@ class RowList;
 
 // The dose picker for the drug in SelectedDrug: the doses written before for it or its
 // alternative (a click chooses), and doses of any drug resembling what is typed (a click copies).
-// The choice is left in ChosenDose, empty when the window is closed without one.
+// The choice is also left in ChosenDose, empty when the window is closed without one.
 class FFFDOSE : public QDialog
 {
     Q_OBJECT
@@ -20,6 +21,11 @@ public:
     explicit FFFDOSE(ProgramState &state, QWidget *parent = nullptr);
 
     void setDrugName(const QString &name);
+
+    // Shows a fresh picker modally for the drug (left in SelectedDrug): the chosen dose, or
+    // nothing when the picker was closed without one.
+    static std::optional<QString> Ask(ProgramState &state, QWidget *parent, int drug,
+                                      const QString &drugName);
 
 private:
     void typed(const QString &text);

@@ -7,6 +7,7 @@
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/Keyboard.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
 #include <QGridLayout>
@@ -152,6 +153,13 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
 void FFFDS::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+std::optional<int> FFFDS::Ask(ProgramState &state, QWidget *parent, const QString &title)
+{
+    FFFDS search(state, parent);
+    search.setTitle(title);
+    return Kolvo::ExecForAnswer(search, state.SelectedDrug);
 }
 
 QString FFFDS::currentRow() const

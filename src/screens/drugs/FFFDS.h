@@ -4,6 +4,7 @@
 #include "core/drugs/DrugSearch.h"
 
 #include <QDialog>
+#include <optional>
 
 class ClickableLabel;
 class ProgramState;
@@ -12,8 +13,8 @@ class QLineEdit;
 class RowList;
 
 // The drug search screen: every keystroke in a search box rescans the catalogue and refills the
-// result list. Choosing a row leaves its record number in SelectedDrug (0 when closed without a
-// choice).
+// result list. Choosing a row hands back its record number (also left in SelectedDrug, which is 0
+// when the screen closes without a choice).
 class FFFDS : public QDialog
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
 
     // The title line, such as "Select alternative to  " and a trade name.
     void setTitle(const QString &title);
+
+    // Shows a fresh search screen modally: the chosen drug's record number, or nothing.
+    static std::optional<int> Ask(ProgramState &state, QWidget *parent, const QString &title = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

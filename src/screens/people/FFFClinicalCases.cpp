@@ -7,6 +7,7 @@
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
 #include <QDir>
@@ -73,6 +74,12 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     connect(add, &Labutton::clicked, this, &FFFClinicalCases::addCase);
 }
 
+std::optional<QString> FFFClinicalCases::Ask(ProgramState &state, QWidget *parent)
+{
+    FFFClinicalCases picker(state, parent);
+    return Kolvo::ExecForAnswer(picker, state.ReturnText);
+}
+
 void FFFClinicalCases::addCase()
 {
     if (!m_readFailure) {
@@ -82,8 +89,8 @@ void FFFClinicalCases::addCase()
                          MessageBox::Icon::Error);
         return;
     }
-    const QString name
-        = Kolvo::CleanText(FFFIB::Ask(m_state, this, QStringLiteral("input case name")));
+    const QString name = Kolvo::CleanText(
+        FFFIB::Ask(m_state, this, QStringLiteral("input case name")).value_or(QString()));
     if (name.size() < MinimumCaseLength)
         return;
     ClinicalCases::Add(m_entries, name);
@@ -92,5 +99,6 @@ void FFFClinicalCases::addCase()
         MessageBox::showSaveFailure(this, status);
         return;
     }
+    // The box left the name as typed in ReturnText: the case just added is the pick.
     accept();
 }

@@ -5,19 +5,23 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class ProgramState;
 class QLineEdit;
 class RowList;
 
 // The clinical-case picker: opens with the cases of earlier prescriptions, searches the clinic's
-// case list (Diseases.vorq) as the user types, and adds new case names to it. The pick travels
-// back in ReturnText. Letter case never counts here.
+// case list (Diseases.vorq) as the user types, and adds new case names to it. The pick (a listed
+// case, or a case just added) travels back in ReturnText too. Letter case never counts here.
 class FFFClinicalCases : public QDialog
 {
     Q_OBJECT
 public:
     explicit FFFClinicalCases(ProgramState &state, QWidget *parent = nullptr);
+
+    // Shows the picker modally: the chosen case, or nothing when closed without one.
+    static std::optional<QString> Ask(ProgramState &state, QWidget *parent);
 
     const QStringList &entries() const { return m_entries; }
 

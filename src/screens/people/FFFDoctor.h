@@ -10,6 +10,11 @@ class FFFDoctor : public NamePicker
 public:
     explicit FFFDoctor(ProgramState &state, QWidget *parent = nullptr);
 
+    static std::optional<QString> Ask(ProgramState &state, QWidget *parent)
+    {
+        return FFFDoctor(state, parent).chooseMobile();
+    }
+
 protected:
     QStringList namesMatching(QStringView typed) const override;
     QString mobileOf(const QString &name) const override;

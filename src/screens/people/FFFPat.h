@@ -10,6 +10,11 @@ class FFFPat : public NamePicker
 public:
     explicit FFFPat(ProgramState &state, QWidget *parent = nullptr);
 
+    static std::optional<QString> Ask(ProgramState &state, QWidget *parent)
+    {
+        return FFFPat(state, parent).chooseMobile();
+    }
+
 protected:
     QStringList namesMatching(QStringView typed) const override;
     QString mobileOf(const QString &name) const override;

@@ -108,9 +108,10 @@ void FormDoctorData::save()
 
 void FormDoctorData::search()
 {
-    FFFDoctor picker(m_state, this);
-    picker.exec();
-    const QString number = DoctorNumberByMobile(m_state.DoctorTable, m_state.ReturnText);
+    const std::optional<QString> mobile = FFFDoctor::Ask(m_state, this);
+    if (!mobile)
+        return;
+    const QString number = DoctorNumberByMobile(m_state.DoctorTable, *mobile);
     if (!number.isEmpty())
         ShowPage(number.toInt());
 }

@@ -186,9 +186,10 @@ void FormPatEdit::save()
 
 void FormPatEdit::search()
 {
-    FFFPat picker(m_state, this);
-    picker.exec();
-    m_state.ReturnText = PatientNameByMobile(m_state.PatientTable, m_state.ReturnText);
+    const std::optional<QString> mobile = FFFPat::Ask(m_state, this);
+    if (!mobile)
+        return;
+    m_state.ReturnText = PatientNameByMobile(m_state.PatientTable, *mobile);
     m_state.ReturnText
         = QString::number(PatientNumberByName(m_state.PatientTable, m_state.ReturnText));
     ShowPage(m_state.ReturnText.toInt());
@@ -204,16 +205,18 @@ void FormPatEdit::openPatientFolder()
 
 void FormPatEdit::askInsuranceMobile()
 {
-    const QString answer
+    const std::optional<QString> answer
         = FFFIB::Ask(m_state, this, QStringLiteral("ادخل رقم موبايل شركة التامين"));
-    if (Kolvo::IsMobileNumber(answer))
-        m_insurance->setText(answer);
+    if (answer && Kolvo::IsMobileNumber(*answer))
+        m_insurance->setText(*answer);
 }
 
 QString FormPatEdit::editChronicList(const QString &list, bool add)
 {
-    FFFIB::Ask(m_state, this, add ? AddPrompt : RemovePrompt);
-    const QString item = ChronicList::Item(m_state.ReturnText);
+    const std::optional<QString> answer = FFFIB::Ask(m_state, this, add ? AddPrompt : RemovePrompt);
+    if (!answer)
+        return list;
+    const QString item = ChronicList::Item(*answer);
     if (item.isEmpty())
         return list;
     m_state.ReturnText = item;

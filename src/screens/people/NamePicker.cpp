@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "screens/common/Labutton.h"
+#include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
 #include <QLineEdit>
@@ -37,6 +38,11 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
         m_state.ReturnText = mobileOf(index.data().toString());
         accept();
     });
+}
+
+std::optional<QString> NamePicker::chooseMobile()
+{
+    return Kolvo::ExecForAnswer(*this, m_state.ReturnText);
 }
 
 void NamePicker::showNames(const QStringList &names)

@@ -2,20 +2,24 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class ProgramState;
 class QLineEdit;
 class RowList;
 
 // The patient and doctor pickers: a heading, a search box and a list of names that every
-// keystroke rescans. A click on a name hands back that person's mobile in ReturnText and closes;
-// closing otherwise leaves ReturnText empty.
+// keystroke rescans. A click on a name hands back that person's mobile (also in ReturnText) and
+// closes; closing otherwise hands back nothing and leaves ReturnText empty.
 class NamePicker : public QDialog
 {
     Q_OBJECT
 public:
     NamePicker(ProgramState &state, const QString &caption, const QString &heading,
                QWidget *parent = nullptr);
+
+    // Shows the picker modally: the chosen person's mobile, or nothing.
+    std::optional<QString> chooseMobile();
 
 protected:
     // The names listed for the typed text.

@@ -35,6 +35,8 @@
 namespace {
 
 constexpr double MaxQuantity = 50000;
+const QString NoPatientMessage = QStringLiteral(
+    "هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script واختيار المريض والطبيب.");
 
 Labutton *button(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -181,6 +183,18 @@ bool FormWritePresc::isFrozen() const
     return record && record->isFrozen();
 }
 
+bool FormWritePresc::isChangeable()
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    if (!record || record->isFrozen())
+        return false;
+    if (record->isFree()) {
+        MessageBox::show(this, NoPatientMessage, MessageBox::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
 void FormWritePresc::SHOW_PRRR(int n)
 {
     m_grid->clearContents();
@@ -241,7 +255,13 @@ void FormWritePresc::previous()
 
 void FormWritePresc::next()
 {
-    if (reloadTable() && current() + 1 < FirstFreePrescription(m_state.PrescriptionTable)) {
+    if (!reloadTable())
+        return;
+    // With every record in use there is no free one to stop before.
+    int firstFree = FirstFreePrescription(m_state.PrescriptionTable);
+    if (firstFree == 0)
+        firstFree = MaxPrescriptions + 1;
+    if (current() + 1 < firstFree) {
         setCurrent(current() + 1);
         SHOW_PRRR(current());
     }
@@ -249,18 +269,15 @@ void FormWritePresc::next()
 
 void FormWritePresc::newScript()
 {
-    {
-        FFFPat picker(m_state, this);
-        picker.exec();
-    }
-    const QString patient = m_state.ReturnText;
-    {
-        FFFDoctor picker(m_state, this);
-        picker.exec();
-    }
-    if (Kolvo::Val(m_state.ReturnText) < 1)
+    // A prescription without a patient would be a free slot that the next "New Script" takes
+    // over, so closing the patient picker ends the command like closing the doctor picker.
+    const std::optional<QString> patient = FFFPat::Ask(m_state, this);
+    if (!patient || Kolvo::CleanText(*patient).isEmpty())
         return;
-    const QString doctor = Kolvo::CleanText(m_state.ReturnText);
+    const std::optional<QString> doctorAnswer = FFFDoctor::Ask(m_state, this);
+    if (!doctorAnswer || Kolvo::Val(*doctorAnswer) < 1)
+        return;
+    const QString doctor = Kolvo::CleanText(*doctorAnswer);
     const int n = FirstFreePrescription(m_state.PrescriptionTable);
     if (n == 0) {
         MessageBox::show(this,
@@ -269,32 +286,28 @@ void FormWritePresc::newScript()
                          MessageBox::Icon::Error);
         return;
     }
-    PrescriptionEdit::Start(m_state.PrescriptionTable[n], patient, doctor, m_state.clock.now());
+    PrescriptionEdit::Start(m_state.PrescriptionTable[n], *patient, doctor, m_state.clock.now());
     setCurrent(n);
     saveAndShow();
 }
 
 void FormWritePresc::changeDoctor()
 {
-    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+    if (!isChangeable())
         return;
-    FFFDoctor picker(m_state, this);
-    picker.exec();
-    if (Kolvo::Val(m_state.ReturnText) < 1)
+    const std::optional<QString> doctor = FFFDoctor::Ask(m_state, this);
+    if (!doctor || Kolvo::Val(*doctor) < 1)
         return;
-    m_state.PrescriptionTable[current()].DoctorMobile.setText(Kolvo::CleanText(m_state.ReturnText));
+    m_state.PrescriptionTable[current()].DoctorMobile.setText(Kolvo::CleanText(*doctor));
     saveAndShow();
 }
 
 void FormWritePresc::chooseClinicalCase()
 {
-    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+    if (!isChangeable())
         return;
-    {
-        FFFClinicalCases picker(m_state, this);
-        picker.exec();
-    }
-    const QString chosen = Kolvo::CleanText(m_state.ReturnText);
+    const QString chosen
+        = Kolvo::CleanText(FFFClinicalCases::Ask(m_state, this).value_or(QString()));
     if (chosen.isEmpty())
         return;
     m_state.PrescriptionTable[current()].ClinicalCase.setText(chosen);
@@ -303,26 +316,32 @@ void FormWritePresc::chooseClinicalCase()
 
 void FormWritePresc::enterPayment()
 {
-    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+    if (!isChangeable())
         return;
-    const double fee = Kolvo::Val(FFFIB::Ask(m_state, this, QStringLiteral("ادخل قيمة الفيزيتا")));
+    const std::optional<QString> feeAnswer
+        = FFFIB::Ask(m_state, this, QStringLiteral("ادخل قيمة الفيزيتا"));
+    const double fee = feeAnswer ? Kolvo::Val(*feeAnswer) : 0.0;
     if (fee == 0)
+        return;
+    // The fee and the amount paid are one answer: cancelling the second question keeps both.
+    const std::optional<QString> paid
+        = FFFIB::Ask(m_state, this, QStringLiteral("ادخل ما تم دفعه"));
+    if (!paid)
         return;
     PrescriptionRecord &p = m_state.PrescriptionTable[current()];
     p.VisitFee.setValue(float(fee));
-    p.AmountPaid.setValue(
-        float(Kolvo::Val(FFFIB::Ask(m_state, this, QStringLiteral("ادخل ما تم دفعه")))));
+    p.AmountPaid.setValue(float(Kolvo::Val(*paid)));
     saveAndShow();
 }
 
 void FormWritePresc::enterInsurance()
 {
-    if (isFrozen() || !m_state.PrescriptionTable.isRecordNumber(current()))
+    if (!isChangeable())
         return;
-    const QString answer = FFFIB::Ask(m_state, this, QString());
-    if (!Kolvo::IsMobileNumber(answer))
+    const std::optional<QString> answer = FFFIB::Ask(m_state, this, QString());
+    if (!answer || !Kolvo::IsMobileNumber(*answer))
         return;
-    m_state.PrescriptionTable[current()].InsuranceMobile.setText(answer);
+    m_state.PrescriptionTable[current()].InsuranceMobile.setText(*answer);
     saveAndShow();
 }
 
@@ -343,41 +362,30 @@ void FormWritePresc::addDrug()
                          MessageBox::Icon::Information);
         return;
     }
-    {
-        FFFDS search(m_state, this);
-        search.exec();
-    }
-    const int d = m_state.SelectedDrug;
+    const int d = FFFDS::Ask(m_state, this).value_or(0);
     const DrugRecord *drug = DrugAt(m_state.Drugs, d);
     if (!drug)
         return;
     if (drug->Alternative.isEmpty()) {
-        {
-            FFFDS search(m_state, this);
-            search.setTitle(QStringLiteral("Select alternative to  ") + drug->TradeName.text());
-            search.exec();
-        }
-        const int a = m_state.SelectedDrug;
+        const int a = FFFDS::Ask(m_state, this,
+                                 QStringLiteral("Select alternative to  ") + drug->TradeName.text())
+                          .value_or(0);
         if (!DrugAt(m_state.Drugs, a))
             return;
         reportIfFailed(PrescriptionEdit::LinkAlternatives(m_state.Drugs, d, a));
-        m_state.SelectedDrug = d;
     }
-    {
-        FFFDOSE dose(m_state, this);
-        dose.setDrugName(m_state.Drugs[d].TradeName.text());
-        dose.exec();
-    }
-    if (Kolvo::CleanText(m_state.ChosenDose).isEmpty())
+    const std::optional<QString> dose
+        = FFFDOSE::Ask(m_state, this, d, m_state.Drugs[d].TradeName.text());
+    if (!dose || Kolvo::CleanText(*dose).isEmpty())
         return;
-    PrescriptionEdit::SetLine(m_state.PrescriptionTable[n], line, d, m_state.ChosenDose);
+    PrescriptionEdit::SetLine(m_state.PrescriptionTable[n], line, d, *dose);
     saveAndShow();
 }
 
 void FormWritePresc::gridDoubleClicked(int row, int column)
 {
     const int n = current();
-    if (row < 1 || row > DrugLines || !m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
+    if (row < 1 || row > DrugLines || !isChangeable())
         return;
     PrescriptionRecord &p = m_state.PrescriptionTable[n];
     auto cell = [this, row](int c) {
@@ -387,7 +395,8 @@ void FormWritePresc::gridDoubleClicked(int row, int column)
     if (column == 2) {
         if (p.DrugNo[row].value() == 0)
             return;
-        const double quantity = Kolvo::Val(FFFIB::Ask(m_state, this, QString()));
+        const std::optional<QString> answer = FFFIB::Ask(m_state, this, QString());
+        const double quantity = answer ? Kolvo::Val(*answer) : 0.0;
         if (quantity <= 0 || quantity > MaxQuantity)
             return;
         p.Quantity[row].setValue(float(quantity));
@@ -395,13 +404,11 @@ void FormWritePresc::gridDoubleClicked(int row, int column)
     } else if (column == 3) {
         if (cell(1).isEmpty())
             return;
-        m_state.SelectedDrug = p.DrugNo[row].value();
-        {
-            FFFDOSE dose(m_state, this);
-            dose.setDrugName(cell(1));
-            dose.exec();
-        }
-        p.Dose[row].setText(m_state.ChosenDose);
+        const std::optional<QString> dose
+            = FFFDOSE::Ask(m_state, this, p.DrugNo[row].value(), cell(1));
+        if (!dose || Kolvo::CleanText(*dose).isEmpty())
+            return;
+        p.Dose[row].setText(*dose);
         saveAndShow();
     } else if (column == 4) {
         if (cell(4) != u"x")
@@ -414,7 +421,7 @@ void FormWritePresc::gridDoubleClicked(int row, int column)
 void FormWritePresc::freeze()
 {
     const int n = current();
-    if (!m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
+    if (!isChangeable())
         return;
     if (CountDrugLines(m_state.PrescriptionTable, n) == 0) {
         MessageBox::show(this, QStringLiteral("Empty prescription"));

@@ -46,6 +46,10 @@ private:
     void saveAndShow();
     bool reportIfFailed(const IoStatus &status);
     bool isFrozen() const;
+    // Whether a command may change the current prescription: one that exists, is not frozen
+    // (silently refused) and has a patient (refused with a message: a slot without a patient is
+    // free, and the next "New Script" would take it over with whatever was set on it).
+    bool isChangeable();
     void setCurrent(int n);
 
     ProgramState &m_state;

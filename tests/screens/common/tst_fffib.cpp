@@ -38,8 +38,9 @@ private slots:
     void looksAsDesigned();
     void enterAtOnceReturnsTheStartingText();
     void typingReplacesTheStartingText();
-    void cancelAfterTypingReturnsEmpty();
-    void closingTheWindowKeepsTheOldAnswer();
+    void okOnAnEmptyBoxIsAnEmptyAnswer();
+    void everyWayOutButOkIsNoAnswer_data();
+    void everyWayOutButOkIsNoAnswer();
     void infoShowsTheTagAndSelectsAgain();
 
 private:
@@ -76,7 +77,8 @@ void TestFFFIB::looksAsDesigned()
 void TestFFFIB::enterAtOnceReturnsTheStartingText()
 {
     whenTheBoxOpens([](FFFIB *, QLineEdit *text) { QTest::keyClick(text, Qt::Key_Return); });
-    QCOMPARE(FFFIB::Ask(*m_state, nullptr, u"input new name for this field"_s, u"  Hb  A1c "_s),
+    QCOMPARE(FFFIB::Ask(*m_state, nullptr, u"input new name for this field"_s, u"  Hb  A1c "_s)
+                 .value_or(u"<none>"_s),
              u"  Hb  A1c "_s);
 }
 
@@ -86,28 +88,41 @@ void TestFFFIB::typingReplacesTheStartingText()
         QTest::keyClicks(text, u"250"_s);
         QTest::mouseClick(button(box, u"CustomButton1"_s), Qt::LeftButton);
     });
-    QCOMPARE(FFFIB::Ask(*m_state, nullptr, u"ادخل ما تم دفعه"_s, u"100"_s), u"250"_s);
+    QCOMPARE(FFFIB::Ask(*m_state, nullptr, u"ادخل ما تم دفعه"_s, u"100"_s).value_or(u"<none>"_s),
+             u"250"_s);
 }
 
-void TestFFFIB::cancelAfterTypingReturnsEmpty()
+void TestFFFIB::okOnAnEmptyBoxIsAnEmptyAnswer()
 {
-    whenTheBoxOpens([](FFFIB *box, QLineEdit *text) {
-        QTest::keyClicks(text, u"abc"_s);
-        QTest::mouseClick(button(box, u"CustomButton2"_s), Qt::LeftButton);
+    whenTheBoxOpens([](FFFIB *box, QLineEdit *) {
+        QTest::mouseClick(button(box, u"CustomButton1"_s), Qt::LeftButton);
     });
-    QCOMPARE(FFFIB::Ask(*m_state, nullptr, u"input case name"_s), QString());
+    QCOMPARE(FFFIB::Ask(*m_state, nullptr, QString()).value_or(u"<none>"_s), QString());
 }
 
-void TestFFFIB::closingTheWindowKeepsTheOldAnswer()
+void TestFFFIB::everyWayOutButOkIsNoAnswer_data()
 {
-    whenTheBoxOpens([](FFFIB *box, QLineEdit *text) {
-        QTest::keyClicks(text, u"abc"_s);
-        box->close();
-    });
-    QCOMPARE(FFFIB::Ask(*m_state, nullptr, QString()), u"previous"_s);
+    QTest::addColumn<int>("way");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close button") << 2;
+}
 
-    whenTheBoxOpens([](FFFIB *, QLineEdit *text) { QTest::keyClick(text, Qt::Key_Escape); });
-    QCOMPARE(FFFIB::Ask(*m_state, nullptr, QString()), u"previous"_s);
+// The answer of an earlier box ("previous") must never come back as this one's.
+void TestFFFIB::everyWayOutButOkIsNoAnswer()
+{
+    QFETCH(int, way);
+    whenTheBoxOpens([way](FFFIB *box, QLineEdit *text) {
+        QTest::keyClicks(text, u"typed"_s);
+        if (way == 0)
+            QTest::mouseClick(button(box, u"CustomButton2"_s), Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(text, Qt::Key_Escape);
+        else
+            box->close();
+    });
+    QVERIFY(!FFFIB::Ask(*m_state, nullptr, QString()));
+    QCOMPARE(m_state->ReturnText, QString());
 }
 
 void TestFFFIB::infoShowsTheTagAndSelectsAgain()

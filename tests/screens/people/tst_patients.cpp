@@ -42,13 +42,22 @@ void click(QWidget *form, const QString &name)
     QTest::mouseClick(form->findChild<Labutton *>(name), Qt::LeftButton);
 }
 
-// Answers the input box with the text, or cancels it when the text is null.
+// Answers the input box with the text; cancels it when the text is null, and leaves it with
+// Escape or its close button for "<Escape>" and "<close>".
 void answerInputBox(const QString &answer)
 {
     whenModalOpens<FFFIB>([answer](FFFIB *box) {
         auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
         if (answer.isNull()) {
             QTest::mouseClick(box->findChild<QWidget *>(u"CustomButton2"_s), Qt::LeftButton);
+            return;
+        }
+        if (answer == u"<Escape>") {
+            QTest::keyClick(text, Qt::Key_Escape);
+            return;
+        }
+        if (answer == u"<close>") {
+            box->close();
             return;
         }
         QTest::keyClicks(text, answer);
@@ -122,6 +131,10 @@ void TestPatients::chronicListEditing_data()
         << u"Labutton2"_s << u"A"_s << u"        B      A "_s << u"B      A"_s;
     QTest::newRow("cancel changes nothing")
         << u"Labutton2"_s << QString() << u"    A      B"_s << u"A      B"_s;
+    QTest::newRow("Escape on add changes nothing")
+        << u"Labutton2"_s << u"<Escape>"_s << u"    A      B"_s << u"A      B"_s;
+    QTest::newRow("closing remove changes nothing")
+        << u"Labutton1"_s << u"<close>"_s << u"    A      B"_s << u"A      B"_s;
 }
 
 void TestPatients::chronicListEditing()
@@ -131,6 +144,8 @@ void TestPatients::chronicListEditing()
     QFETCH(QString, shown);
     QFETCH(QString, saved);
     QCOMPARE(box(u"TttChronicDisease"_s)->text(), u"    A      B"_s);
+    // An earlier window's answer, which a closed box must not hand on.
+    m_state->ReturnText = u"A"_s;
     answerInputBox(answer);
     click(m_editor.get(), button);
     QCOMPARE(box(u"TttChronicDisease"_s)->text(), shown);
@@ -149,6 +164,12 @@ void TestPatients::insuranceMobileOnlyWhenValid()
     answerInputBox(u"0122 333 4444"_s);
     QTest::mouseClick(box(u"TttTaminCo"_s), Qt::LeftButton);
     QCOMPARE(box(u"TttTaminCo"_s)->text(), u"0122 333 4444"_s);
+    for (const QString &way : {u"<Escape>"_s, u"<close>"_s, QString()}) {
+        m_state->ReturnText = u"01099999999"_s;
+        answerInputBox(way);
+        QTest::mouseClick(box(u"TttTaminCo"_s), Qt::LeftButton);
+        QCOMPARE(box(u"TttTaminCo"_s)->text(), u"0122 333 4444"_s);
+    }
 
     // The drugs box, in the same editor, holds at most 300 characters.
     drugs()->setPlainText(QString(400, u'x'));
@@ -174,10 +195,12 @@ void TestPatients::newPatientStartsEmpty()
 
 void TestPatients::pageZeroIsNeverSaved()
 {
-    // A search closed without a choice shows page 0.
+    // A search closed without a choice keeps the page shown; page 0 is shown only on purpose.
+    const int shown = m_editor->page();
     whenModalOpens<FFFPat>([](FFFPat *picker) { picker->close(); });
     click(m_editor.get(), u"BtnSearch"_s);
-    QCOMPARE(m_editor->page(), 0);
+    QCOMPARE(m_editor->page(), shown);
+    m_editor->ShowPage(0);
     QTest::keyClicks(box(u"TttName"_s), u"Lost"_s);
     MessageBox::Recorder messages;
     click(m_editor.get(), u"CmdSave"_s);

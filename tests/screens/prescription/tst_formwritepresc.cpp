@@ -91,6 +91,25 @@ template <typename T> std::function<void(T *)> closeIt()
     return [](T *window) { window->close(); };
 }
 
+// Leaves a modal window without answering it: "Cancel" (where the window has one), Escape in the
+// focused box, or the window's close button.
+std::function<void(QDialog *)> dismiss(const QString &way)
+{
+    return [way](QDialog *window) {
+        if (way == u"Cancel") {
+            auto *cancel = window->findChild<QWidget *>(u"CustomButton2"_s);
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (way == u"Escape") {
+            QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+            QTest::keyClick(target, Qt::Key_Escape);
+        } else {
+            window->close();
+        }
+        QVERIFY(!window->isVisible());
+    };
+}
+
 float floatAt(const QByteArray &bytes, int offset)
 {
     return qFromLittleEndian<float>(bytes.constData() + offset);
@@ -111,6 +130,12 @@ private slots:
     void twoScreensSeeEachOthersSavedChanges();
     void freshInstallationAndForeignDrugNumbers();
     void failedSaveKeepsTheChange();
+    void closedQuestionsChangeNothing_data();
+    void closedQuestionsChangeNothing();
+    void commandsOnAPrescriptionWithoutPatient();
+    void newScriptStartsFromEmptyFields();
+    void nextWalksAFullFile();
+    void failedFreezeCanBeTriedAgain();
     void imagesFolderBelongsToTheSerialNumber();
 
 private:
@@ -479,6 +504,187 @@ void TestFormWritePresc::failedSaveKeepsTheChange()
     QCOMPARE(m_screen->current(), 1);
     QCOMPARE(box(u"TTTPayedMust"_s)->text(), u"120"_s);
     QCOMPARE(m_state->PrescriptionTable[1].VisitFee.value(), 120.0f);
+}
+
+void TestFormWritePresc::closedQuestionsChangeNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("way");
+    // What an earlier window left as the program-wide answer, chosen so that taking it would
+    // change the prescription.
+    QTest::addColumn<QString>("earlierAnswer");
+    const std::pair<QString, QString> boxCommands[] = {{u"insurance"_s, u"01222222222"_s},
+                                                       {u"fee"_s, u"01222222222"_s},
+                                                       {u"paid"_s, u"01222222222"_s},
+                                                       {u"quantity"_s, u"25"_s}};
+    const std::pair<QString, QString> pickerCommands[] = {{u"dose"_s, u"stale dose"_s},
+                                                          {u"case"_s, u"stale case"_s},
+                                                          {u"doctor"_s, u"01099999999"_s}};
+    for (const auto &[command, earlier] : boxCommands) {
+        for (const QString &way : {u"Cancel"_s, u"Escape"_s, u"close"_s})
+            QTest::addRow("%s, %s", qPrintable(command), qPrintable(way))
+                << command << way << earlier;
+    }
+    for (const auto &[command, earlier] : pickerCommands) {
+        for (const QString &way : {u"Escape"_s, u"close"_s})
+            QTest::addRow("%s, %s", qPrintable(command), qPrintable(way))
+                << command << way << earlier;
+    }
+}
+
+// Whatever an earlier window left as the program-wide answer must not be taken for the answer
+// of a window the user closed.
+void TestFormWritePresc::closedQuestionsChangeNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, way);
+    QFETCH(QString, earlierAnswer);
+    newScript();
+    addDrug(u"panadol"_s, u"1 tab when needed"_s);
+    ModalScript setUp;
+    setUp.then<FFFIB>(answer(u"200"_s)).then<FFFIB>(answer(u"100"_s));
+    runScript(setUp, [this] { QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton); });
+    const QByteArray before = record(1);
+    QVERIFY(before.size() == L);
+    m_state->ReturnText = earlierAnswer;
+    m_state->ChosenDose = earlierAnswer;
+
+    ModalScript script;
+    if (command == u"paid")
+        script.then<FFFIB>(answer(u"300"_s));
+    script.then<QDialog>(dismiss(way));
+    runScript(script, [&] {
+        if (command == u"insurance")
+            QTest::mouseDClick(box(u"TttTamin"_s), Qt::LeftButton);
+        else if (command == u"fee" || command == u"paid")
+            QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton);
+        else if (command == u"quantity")
+            doubleClickCell(1, 2);
+        else if (command == u"dose")
+            doubleClickCell(1, 3);
+        else if (command == u"case")
+            QTest::mouseClick(box(u"TttClinicalCase"_s), Qt::LeftButton);
+        else
+            QTest::mouseDClick(box(u"TttDoctor"_s), Qt::LeftButton);
+    });
+    QCOMPARE(record(1), before);
+    QVERIFY(LoadPrescriptions(m_state->PrescriptionTable).ok());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&m_state->PrescriptionTable[1]), L), before);
+    QCOMPARE(box(u"TTTPayedMust"_s)->text(), u"200"_s);
+    QCOMPARE(cell(1, 3), u"1 tab when needed"_s);
+}
+
+void TestFormWritePresc::commandsOnAPrescriptionWithoutPatient()
+{
+    // Prescription 1 of a new installation is free: every command that would change it says
+    // that a prescription must be started first, opens nothing and writes nothing.
+    MessageBox::Recorder messages;
+    const std::function<void()> commands[] = {
+        [this] { QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton); },
+        [this] { QTest::mouseClick(box(u"TTTPayedMust"_s), Qt::LeftButton); },
+        [this] { QTest::mouseDClick(box(u"TttTamin"_s), Qt::LeftButton); },
+        [this] { QTest::mouseClick(box(u"TttClinicalCase"_s), Qt::LeftButton); },
+        [this] { QTest::mouseDClick(box(u"TttDoctor"_s), Qt::LeftButton); },
+        [this] { doubleClickCell(1, 2); },
+        [this] { m_screen->findChild<QAction *>(u"mnufreeze"_s)->trigger(); },
+    };
+    for (const auto &command : commands) {
+        const qsizetype shown = messages.texts.size();
+        command();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(messages.texts.size(), shown + 1);
+        QVERIFY(messages.texts.last().contains(u"New Script"_s));
+    }
+    QCOMPARE(QFileInfo(m_state->PrescriptionTable.path()).size(), 0);
+    QVERIFY(m_state->PrescriptionTable[1].isFree());
+    QCOMPARE(m_state->PrescriptionTable[1].VisitFee.value(), 0.0f);
+}
+
+void TestFormWritePresc::newScriptStartsFromEmptyFields()
+{
+    // A free slot as another program or an earlier version may have left it: no patient, but a
+    // fee, a case, lines, lab and scan texts, an insurance and the frozen mark, and reserved
+    // bytes of its own.
+    QByteArray stale(L, '\0');
+    for (int i = 15; i < L; ++i)
+        stale[i] = char('A' + i % 26);
+    QFile file(m_state->PrescriptionTable.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stale);
+    file.close();
+    QVERIFY(LoadPrescriptions(m_state->PrescriptionTable).ok());
+    m_state->PrescriptionTable[1].Frozen.setValue(-1);
+    QVERIFY(SaveAllPrescriptions(m_state->PrescriptionTable).ok());
+    stale = record(1);
+
+    newScript();
+    QCOMPARE(m_screen->current(), 1);
+    const QByteArray p = record(1);
+    QCOMPARE(p.mid(0, 15), QByteArray("01011111111    "));
+    QCOMPARE(p.mid(15, 50), QByteArray(50, ' ')); // case
+    for (int line = 1; line <= DrugLines; ++line) {
+        QCOMPARE(qFromLittleEndian<qint16>(p.constData() + 215 + 2 * line), qint16(0));
+        QCOMPARE(floatAt(p, 237 + 4 * line), 0.0f);
+        QCOMPARE(p.mid(281 + 50 * line, 50), QByteArray(50, ' '));
+    }
+    QCOMPARE(floatAt(p, 833), 0.0f);
+    QCOMPARE(floatAt(p, 837), 0.0f);
+    QCOMPARE(p.mid(955, 11), QByteArray("01222222222"));
+    for (const int offset : {966, 1116, 1430, 1580}) // lab and scan texts
+        QCOMPARE(p.mid(offset, 150), QByteArray(150, ' '));
+    for (int value = 0; value < LabValueCount; ++value)
+        QCOMPARE(floatAt(p, 1266 + 4 * value), 0.0f);
+    QCOMPARE(p.mid(2063, 11), QByteArray(11, ' ')); // insurance
+    QCOMPARE(qFromLittleEndian<qint16>(p.constData() + 2076), qint16(0));
+    // Everything else is as it was: the reserved bytes, line 0, the clinic number.
+    const std::pair<int, int> kept[] = {{65, 150},  {215, 2},   {237, 4},    {281, 50}, {831, 2},
+                                        {841, 114}, {1738, 25}, {1763, 300}, {2074, 2}, {2078, 88}};
+    for (const auto &[offset, length] : kept)
+        QCOMPARE(p.mid(offset, length), stale.mid(offset, length));
+    QCOMPARE(box(u"TTTPayedMust"_s)->text(), u"0"_s);
+    QCOMPARE(box(u"TttClinicalCase"_s)->text(), QString());
+    QCOMPARE(cell(1, 1), QString());
+}
+
+void TestFormWritePresc::nextWalksAFullFile()
+{
+    for (int n = 1; n <= MaxPrescriptions; ++n)
+        m_state->PrescriptionTable[n].PatientMobile.setText(u"0100"_s);
+    QVERIFY(SaveAllPrescriptions(m_state->PrescriptionTable).ok());
+    click(u"CustomButton1"_s);
+    QCOMPARE(m_screen->current(), 2);
+    m_screen->findChild<Labutton *>(u"LLLPRRR"_s)->setCaption(u"4999"_s);
+    click(u"CustomButton1"_s);
+    QCOMPARE(m_screen->current(), 5000);
+    click(u"CustomButton1"_s);
+    QCOMPARE(m_screen->current(), 5000);
+}
+
+void TestFormWritePresc::failedFreezeCanBeTriedAgain()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    newScript();
+    addDrug(u"panadol"_s, u"1 tab when needed"_s);
+    const QString path = m_state->PrescriptionTable.path();
+    const QByteArray saved = readWholeFile(path);
+    QVERIFY(QFile::rename(path, path + u".good"_s));
+    QVERIFY(QFile::link(u"/dev/full"_s, path));
+    MessageBox::Recorder messages;
+    QAction *freeze = m_screen->findChild<QAction *>(u"mnufreeze"_s);
+    freeze->trigger();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(path));
+    QVERIFY(!m_state->PrescriptionTable[1].isFrozen());
+
+    // Still open to change, and a later save is a real one.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(path + u".good"_s, path));
+    freeze->trigger();
+    QCOMPARE(messages.texts.size(), 1);
+    QCOMPARE(qFromLittleEndian<qint16>(record(1).constData() + 2076), qint16(-1));
+    QCOMPARE(record(1).left(2076), saved.left(2076));
 }
 
 void TestFormWritePresc::imagesFolderBelongsToTheSerialNumber()
