@@ -4,7 +4,6 @@
 #include "core/common/CodePage1256.h"
 #include "core/common/Text.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
