@@ -225,9 +225,12 @@ bool FormMain::startUp()
 
 bool FormMain::RunUpdator(const QString &properName)
 {
-    m_updator = std::make_unique<Updator>(Updator::Setup{m_state.folders.ProgramFolder,
-                                                         m_state.programName, properName,
-                                                         m_updateSource.publicKey});
+    Updator::Setup setup;
+    setup.programFolder = m_state.folders.ProgramFolder;
+    setup.ownName = m_state.programName;
+    setup.properName = properName;
+    setup.publicKey = m_updateSource.publicKey;
+    m_updator = std::make_unique<Updator>(setup);
     const Updator::Outcome outcome = m_updator->RunUpdator();
     for (const Updator::Message &message : outcome.messages)
         MessageBox::show(this, message.text,
