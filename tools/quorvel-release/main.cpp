@@ -79,7 +79,8 @@ int sign(const QString &secretPath, const QString &executable)
     const std::optional<QByteArray> bytes = readFile(executable);
     if (!secret || !bytes)
         return 1;
-    const QByteArray signature = ReleaseSignature::sign(*bytes, QByteArray::fromHex(secret->trimmed()));
+    const QByteArray signature
+        = ReleaseSignature::sign(*bytes, QByteArray::fromHex(secret->trimmed()));
     if (signature.isEmpty()) {
         err() << secretPath << " does not hold a secret key\n";
         return 1;
@@ -99,7 +100,8 @@ int verify(const QString &publicKeyHex, const QString &executable)
     const std::optional<QByteArray> signature = readFile(executable + u".sig"_s);
     if (!bytes || !signature)
         return 1;
-    if (!ReleaseSignature::verify(*bytes, *signature, QByteArray::fromHex(publicKeyHex.toLatin1()))) {
+    if (!ReleaseSignature::verify(*bytes, *signature,
+                                  QByteArray::fromHex(publicKeyHex.toLatin1()))) {
         err() << "the signature does not match this key and file\n";
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <cfenv>
 #include <cmath>
 
@@ -23,6 +24,7 @@ constexpr qint64 EnoughBytes = 1000;
 constexpr qint64 HtmlPageLimit = 50000;
 // A server that stops sending for this long has failed the attempt.
 constexpr int StallTimeoutMs = 30000;
+constexpr int ProgressPollMs = 100;
 
 struct Attempt
 {
@@ -46,18 +48,29 @@ Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress)
     Attempt attempt;
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        attempt.body += reply->readAll();
+    auto report = [&] {
+        if (!progress || attempt.result == Attempt::Result::Cancelled || reply->isFinished())
+            return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const qint64 total = length.isValid() ? length.toLongLong() : -1;
-        if (progress && !progress(attempt.body.size(), total)) {
+        if (!progress(attempt.body.size(), total)) {
             attempt.result = Attempt::Result::Cancelled;
             reply->abort();
         }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        attempt.body += reply->readAll();
+        report();
     });
+    // Asked also while nothing arrives, so that a cancel takes effect on a silent server.
+    QTimer poll;
+    poll.setInterval(ProgressPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, report);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        poll.start();
         loop.exec();
+    }
     if (attempt.result != Attempt::Result::Cancelled) {
         attempt.body += reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -28,8 +28,7 @@ UpdateDownload DownloadNewVersion(const UpdateSource &source, const QString &pro
     if (!source.isUsable())
         return UpdateDownload::NotConfigured;
 
-    const float old
-        = Kolvo::FileSizeMB(programFolder + UpdateFiles::executableFileName(own));
+    const float old = Kolvo::FileSizeMB(programFolder + UpdateFiles::executableFileName(own));
     const QString newPath
         = programFolder + UpdateFiles::executableFileName(QString::fromUtf16(UpdateFiles::NewName));
     const QString signaturePath = newPath + QString::fromUtf16(UpdateFiles::SignatureSuffix);

@@ -25,5 +25,4 @@ enum class UpdateDownload {
 
 // own = the running executable's name without its extension, in programFolder (ending "/").
 UpdateDownload DownloadNewVersion(const UpdateSource &source, const QString &programFolder,
-                                  const QString &own,
-                                  const Kolvo::DownloadProgress &progress = {});
+                                  const QString &own, const Kolvo::DownloadProgress &progress = {});

@@ -19,8 +19,7 @@ constexpr int Tries = 10;
 constexpr int Tries = 1;
 #endif
 
-template<typename Step>
-bool retried(Step step)
+template <typename Step> bool retried(Step step)
 {
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (attempt > 0)
@@ -70,8 +69,7 @@ bool writeExecutable(const QString &path, const QByteArray &bytes)
 {
     return retried([&] {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             return false;
         return makeExecutable(path);
     });

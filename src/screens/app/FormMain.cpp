@@ -247,11 +247,9 @@ void FormMain::updateYourVersion()
     UpdateProgress progress(this);
     progress.show();
     Kolvo::ShowHourglass();
-    const UpdateDownload result
-        = DownloadNewVersion(m_updateSource, m_state.folders.ProgramFolder, m_state.programName,
-                             [&progress](qint64 received, qint64 total) {
-                                 return progress.report(received, total);
-                             });
+    const UpdateDownload result = DownloadNewVersion(
+        m_updateSource, m_state.folders.ProgramFolder, m_state.programName,
+        [&progress](qint64 received, qint64 total) { return progress.report(received, total); });
     Kolvo::ShowArrow();
     progress.close();
     switch (result) {

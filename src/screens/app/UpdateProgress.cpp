@@ -27,17 +27,19 @@ UpdateProgress::UpdateProgress(QWidget *parent)
 
 bool UpdateProgress::report(qint64 received, qint64 total)
 {
+    // A cancelled window stays closed: setting a value would show it again.
+    if (wasCanceled())
+        return false;
     const QLocale english(QLocale::English);
     if (total > 0) {
         // Kilobytes keep a large file within the bar's int range.
         setRange(0, static_cast<int>(total / 1024));
         setValue(static_cast<int>(qMin(received, total) / 1024));
-        setLabelText(u"جارٍ تحميل التحديث\nتم استلام %1 من %2 بايت"_s.arg(
-            english.toString(received), english.toString(total)));
+        setLabelText(u"جارٍ تحميل التحديث\nتم استلام %1 من %2 بايت"_s.arg(english.toString(received),
+                                                                         english.toString(total)));
     } else {
         setRange(0, 0);
-        setLabelText(
-            u"جارٍ تحميل التحديث\nتم استلام %1 بايت"_s.arg(english.toString(received)));
+        setLabelText(u"جارٍ تحميل التحديث\nتم استلام %1 بايت"_s.arg(english.toString(received)));
     }
     QCoreApplication::processEvents();
     return !wasCanceled();

@@ -121,8 +121,8 @@ void TestUpdateDownload::newVersionIsKeptOnlyWhenSignedAndLargeEnough()
     if (signature != u"none"_s)
         server.answer(u"/900/quorvel.sig"_s, {200, signatureBytes, false});
     UpdateSource source;
-    source.url = reachable ? server.url(u"/900/quorvel"_s)
-                           : UpdateServer::unreachable(u"/900/quorvel"_s);
+    source.url
+        = reachable ? server.url(u"/900/quorvel"_s) : UpdateServer::unreachable(u"/900/quorvel"_s);
     source.publicKey = m_key.publicKey;
 
     const UpdateDownload result = DownloadNewVersion(source, m_folder, u"Quorvel"_s);
@@ -245,8 +245,8 @@ void TestUpdateDownload::builtInServerCanBeReplacedForTests()
     qputenv("QUORVEL_UPDATE_SERVER", "http://127.0.0.1:8080/");
     const UpdateSource local = UpdateSource::builtIn();
     qunsetenv("QUORVEL_UPDATE_SERVER");
-    QCOMPARE(local.url.toString(), u"http://127.0.0.1:8080/900/"_s
-                                       + UpdateFiles::executableFileName(u"quorvel"_s));
+    QCOMPARE(local.url.toString(),
+             u"http://127.0.0.1:8080/900/"_s + UpdateFiles::executableFileName(u"quorvel"_s));
     const UpdateSource built = UpdateSource::builtIn();
     QCOMPARE(built.url.scheme(), u"https"_s);
     QCOMPARE(built.publicKey, UpdateSource::builtIn().publicKey);

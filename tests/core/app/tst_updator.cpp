@@ -141,10 +141,10 @@ void TestUpdator::start(const QString &name, bool oneStep)
 
 QStringList TestUpdator::log() const
 {
-    const QString oldHash = QString::fromLatin1(
-        QCryptographicHash::hash(m_old, QCryptographicHash::Sha256).toHex());
-    const QString newHash = QString::fromLatin1(
-        QCryptographicHash::hash(m_new, QCryptographicHash::Sha256).toHex());
+    const QString oldHash
+        = QString::fromLatin1(QCryptographicHash::hash(m_old, QCryptographicHash::Sha256).toHex());
+    const QString newHash
+        = QString::fromLatin1(QCryptographicHash::hash(m_new, QCryptographicHash::Sha256).toHex());
     QStringList lines;
     for (const QString &line : QString::fromUtf8(readAll(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
         QStringList fields = line.split(u'\t');
@@ -229,8 +229,8 @@ void TestUpdator::stateTable_data()
         << u"tampered"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s
         << unsignedMessage << QStringList{q} << u"old"_s;
     QTest::newRow("new tampered before reno runs: dropped, program kept")
-        << u"tampered"_s << true << u"reno"_s << false << u"reno end new start:"_s + q
-        << QString() << QStringList{q, r} << u"old"_s;
+        << u"tampered"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
+        << QStringList{q, r} << u"old"_s;
 }
 
 void TestUpdator::stateTable()
@@ -269,7 +269,8 @@ void TestUpdator::downloadedVersionReplacesTheProgramInThreeStarts()
 {
     UpdateServer server;
     server.answer(u"/900/quorvel"_s, {200, m_new, false});
-    server.answer(u"/900/quorvel.sig"_s, {200, ReleaseSignature::sign(m_new, m_key.secretKey), false});
+    server.answer(u"/900/quorvel.sig"_s,
+                  {200, ReleaseSignature::sign(m_new, m_key.secretKey), false});
     const UpdateSource source{server.url(u"/900/quorvel"_s), m_key.publicKey};
     QCOMPARE(DownloadNewVersion(source, m_program, u"Quorvel"_s), UpdateDownload::Done);
 
@@ -286,8 +287,7 @@ void TestUpdator::failedStepIsRetriedAndToldAfterThreeStarts_data()
 {
     QTest::addColumn<bool>("withNew");
     QTest::addColumn<QString>("afterRepair");
-    QTest::newRow("copying new to reno")
-        << true << u"Quorvel end old start:"_s + exe(u"reno"_s);
+    QTest::newRow("copying new to reno") << true << u"Quorvel end old start:"_s + exe(u"reno"_s);
     QTest::newRow("removing reno") << false << u"Quorvel run old"_s;
 }
 
@@ -331,8 +331,8 @@ void TestUpdator::failedReplacementHandsBackToTheVersionInPlace()
     // The start reno hands back to goes on with the version in place; the next one tries again.
     start(u"Quorvel"_s);
     start(u"Quorvel"_s);
-    QCOMPARE(log().mid(1), QStringList({u"Quorvel run old"_s,
-                                        u"Quorvel end old start:"_s + exe(u"reno"_s)}));
+    QCOMPARE(log().mid(1),
+             QStringList({u"Quorvel run old"_s, u"Quorvel end old start:"_s + exe(u"reno"_s)}));
     QCOMPARE(messages(), QStringList(3, QString()));
 }
 
@@ -347,8 +347,9 @@ void TestUpdator::oneCopyPerFolderAndAKilledCopyFreesIt()
     const QStringList says = messages();
     QVERIFY(says.filter(u"يعمل بالفعل"_s).size() == 1 && says.contains(QString()));
 
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (first->state() == QProcess::NotRunning) != (second->state() == QProcess::NotRunning), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((first->state() == QProcess::NotRunning)
+                                 != (second->state() == QProcess::NotRunning),
+                             5000);
     QProcess *running = first->state() == QProcess::Running ? first : second;
     running->kill();
     QVERIFY(running->waitForFinished(5000));

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/ReleaseSignature.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestReleaseTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyPairSignsWhatTheProgramAccepts();
+
+private:
+    int run(const QStringList &arguments, QByteArray *out = nullptr);
+};
+
+int TestReleaseTool::run(const QStringList &arguments, QByteArray *out)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(RELEASE_TOOL), arguments);
+    if (!tool.waitForFinished(10000))
+        return -1;
+    if (out)
+        *out = tool.readAllStandardOutput().trimmed();
+    return tool.exitCode();
+}
+
+void TestReleaseTool::keyPairSignsWhatTheProgramAccepts()
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(u"release.key"_s);
+    const QString executable = dir.filePath(u"quorvel"_s);
+    {
+        QFile file(executable);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300000, 'x') + "release 2");
+    }
+
+    QByteArray publicHex;
+    QCOMPARE(run({u"keygen"_s, secret}, &publicHex), 0);
+    QCOMPARE(publicHex.size(), 64);
+    QCOMPARE(QFile::permissions(secret) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    // A release key is never overwritten.
+    const QByteArray secretBytes = [&] {
+        QFile file(secret);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QCOMPARE(run({u"keygen"_s, secret}), 1);
+    QFile again(secret);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), secretBytes);
+
+    QCOMPARE(run({u"sign"_s, secret, executable}), 0);
+    QFile signature(executable + u".sig"_s);
+    QVERIFY(signature.open(QIODevice::ReadOnly));
+    QFile program(executable);
+    QVERIFY(program.open(QIODevice::ReadOnly));
+    QVERIFY(ReleaseSignature::verify(program.readAll(), signature.readAll(),
+                                     QByteArray::fromHex(publicHex)));
+    QCOMPARE(run({u"verify"_s, QString::fromLatin1(publicHex), executable}), 0);
+
+    // One byte changed after signing.
+    program.close();
+    QVERIFY(program.open(QIODevice::ReadWrite));
+    program.seek(10);
+    program.write("y");
+    program.close();
+    QCOMPARE(run({u"verify"_s, QString::fromLatin1(publicHex), executable}), 1);
+    QCOMPARE(run({u"sign"_s}), 2);
+}
+
+QTEST_GUILESS_MAIN(TestReleaseTool)
+#include "tst_releasetool.moc"
