@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileBytes.h"
 #include "core/app/ReleaseSignature.h"
 
 #include <QFile>
@@ -34,11 +35,7 @@ void TestReleaseTool::keyPairSignsWhatTheProgramAccepts()
     QTemporaryDir dir;
     const QString secret = dir.filePath(u"release.key"_s);
     const QString executable = dir.filePath(u"quorvel"_s);
-    {
-        QFile file(executable);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(300000, 'x') + "release 2");
-    }
+    writeFileBytes(executable, QByteArray(300000, 'x') + "release 2");
 
     QByteArray publicHex;
     QCOMPARE(run({u"keygen"_s, secret}, &publicHex), 0);
@@ -46,30 +43,19 @@ void TestReleaseTool::keyPairSignsWhatTheProgramAccepts()
     QCOMPARE(QFile::permissions(secret) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     // A release key is never overwritten.
-    const QByteArray secretBytes = [&] {
-        QFile file(secret);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray secretBytes = fileBytes(secret);
     QCOMPARE(run({u"keygen"_s, secret}), 1);
-    QFile again(secret);
-    QVERIFY(again.open(QIODevice::ReadOnly));
-    QCOMPARE(again.readAll(), secretBytes);
+    QCOMPARE(fileBytes(secret), secretBytes);
 
     QCOMPARE(run({u"sign"_s, secret, executable}), 0);
-    QFile signature(executable + u".sig"_s);
-    QVERIFY(signature.open(QIODevice::ReadOnly));
-    QFile program(executable);
-    QVERIFY(program.open(QIODevice::ReadOnly));
-    QVERIFY(ReleaseSignature::verify(program.readAll(), signature.readAll(),
+    QByteArray program = fileBytes(executable);
+    QVERIFY(ReleaseSignature::verify(program, fileBytes(executable + u".sig"_s),
                                      QByteArray::fromHex(publicHex)));
     QCOMPARE(run({u"verify"_s, QString::fromLatin1(publicHex), executable}), 0);
 
     // One byte changed after signing.
-    program.close();
-    QVERIFY(program.open(QIODevice::ReadWrite));
-    program.seek(10);
-    program.write("y");
-    program.close();
+    program[10] = 'y';
+    writeFileBytes(executable, program);
     QCOMPARE(run({u"verify"_s, QString::fromLatin1(publicHex), executable}), 1);
     QCOMPARE(run({u"sign"_s}), 2);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileBytes.h"
 #include "common/UpdateServer.h"
 #include "core/app/DownloadFile.h"
 #include "core/app/ReleaseSignature.h"
@@ -14,19 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A program of 2,000,000 bytes (1.91 MB) whose bytes differ from place to place.
 QByteArray programBytes(qsizetype size, char version)
 {
@@ -75,7 +63,7 @@ void TestUpdateDownload::init()
     m_folder = m_dir->path() + u'/';
     m_program = m_folder + UpdateFiles::executableFileName(u"Quorvel"_s);
     m_running = programBytes(2000000, 1);
-    writeFile(m_program, m_running);
+    writeFileBytes(m_program, m_running);
 }
 
 void TestUpdateDownload::newVersionIsKeptOnlyWhenSignedAndLargeEnough_data()
@@ -131,14 +119,14 @@ void TestUpdateDownload::newVersionIsKeptOnlyWhenSignedAndLargeEnough()
     QCOMPARE(QFileInfo::exists(newPath), accepted);
     QCOMPARE(QFileInfo::exists(newPath + u".sig"_s), accepted);
     if (accepted) {
-        QCOMPARE(readAll(newPath), newVersion);
-        QVERIFY(ReleaseSignature::verify(readAll(newPath), readAll(newPath + u".sig"_s),
+        QCOMPARE(fileBytes(newPath), newVersion);
+        QVERIFY(ReleaseSignature::verify(fileBytes(newPath), fileBytes(newPath + u".sig"_s),
                                          m_key.publicKey));
         QVERIFY(QFileInfo(newPath).isExecutable());
     }
     if (htmlPage)
         QCOMPARE(server.requests(u"/900/quorvel"_s), 1);
-    QCOMPARE(readAll(m_program), m_running);
+    QCOMPARE(fileBytes(m_program), m_running);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files).size(), accepted ? 3 : 1);
 }
 
@@ -175,12 +163,12 @@ void TestUpdateDownload::downloadFileAttempts()
     UpdateServer server;
     server.answer(u"/file"_s, {status, body, false});
     const QString target = m_folder + u"target"_s;
-    writeFile(target, "an earlier download");
+    writeFileBytes(target, "an earlier download");
     QCOMPARE(Kolvo::DownloadFile(target, server.url(u"/file"_s)), result);
     QCOMPARE(server.requests(u"/file"_s), attempts);
     QCOMPARE(QFileInfo::exists(target), fileLeft);
     if (fileLeft)
-        QCOMPARE(readAll(target), body);
+        QCOMPARE(fileBytes(target), body);
 
     QCOMPARE(Kolvo::DownloadFile(target, UpdateServer::unreachable(u"/file"_s)), qint64(0));
     QVERIFY(!QFileInfo::exists(target));
@@ -268,7 +256,7 @@ void TestUpdateDownload::fileSizeMB()
     QFETCH(qint64, bytes);
     QFETCH(float, megabytes);
     const QString path = m_folder + u"sized"_s;
-    writeFile(path, QByteArray(bytes, 'x'));
+    writeFileBytes(path, QByteArray(bytes, 'x'));
     QCOMPARE(Kolvo::FileSizeMB(path), megabytes);
     QCOMPARE(Kolvo::FileSizeMB(m_folder + u"missing"_s), 0.0F);
 }

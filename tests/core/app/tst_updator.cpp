@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // The start-up check, run by stand-in programs (UpdatorStandIn.cpp) copied into a temporary
 // program folder under the names the update uses.
+#include "common/FileBytes.h"
 #include "common/UpdateServer.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateDownload.h"
@@ -17,12 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString exe(const QString &name)
 {
     return UpdateFiles::executableFileName(name);
@@ -70,7 +65,7 @@ private:
 void TestUpdator::initTestCase()
 {
     m_key = ReleaseSignature::generateKeyPair();
-    m_old = readAll(QStringLiteral(UPDATOR_STANDIN));
+    m_old = fileBytes(QStringLiteral(UPDATOR_STANDIN));
     QVERIFY(!m_old.isEmpty());
     // The same program with a few bytes more: it runs, and its hash tells it apart.
     m_new = m_old + "\nversion 2\n";
@@ -146,7 +141,8 @@ QStringList TestUpdator::log() const
     const QString newHash
         = QString::fromLatin1(QCryptographicHash::hash(m_new, QCryptographicHash::Sha256).toHex());
     QStringList lines;
-    for (const QString &line : QString::fromUtf8(readAll(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
         QStringList fields = line.split(u'\t');
         fields[2] = fields[2] == oldHash ? u"old"_s : fields[2] == newHash ? u"new"_s : u"?"_s;
         fields.removeIf([](const QString &field) { return field.startsWith(u"say:"_s); });
@@ -158,7 +154,8 @@ QStringList TestUpdator::log() const
 QStringList TestUpdator::messages() const
 {
     QStringList says;
-    for (const QString &line : QString::fromUtf8(readAll(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
         QStringList fields = line.split(u'\t').filter(u"say:"_s);
         for (QString &field : fields)
             field.remove(0, 4);
@@ -175,7 +172,7 @@ QStringList TestUpdator::files() const
 
 QString TestUpdator::version(const QString &name) const
 {
-    const QByteArray bytes = readAll(m_program + exe(name));
+    const QByteArray bytes = fileBytes(m_program + exe(name));
     return bytes == m_old ? u"old"_s : bytes == m_new ? u"new"_s : u"?"_s;
 }
 

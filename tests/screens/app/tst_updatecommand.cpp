@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/TestProgram.h"
 #include "common/UpdateServer.h"
 #include "core/app/ProgramState.h"
 #include "core/app/ReleaseSignature.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,9 +35,8 @@ private:
     }
 
     ReleaseSignature::KeyPair m_key;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<TestProgram> m_test;
+    ProgramState *m_state = nullptr;
     std::unique_ptr<FormMain> m_window;
     QByteArray m_program;
     QString m_savedCurrent;
@@ -51,16 +50,13 @@ void TestUpdateCommand::initTestCase()
 
 void TestUpdateCommand::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    const QString program = m_root->filePath(u"Clinic"_s);
-    QVERIFY(QDir().mkpath(program + u"/Files/DBI"_s));
-    QVERIFY(QDir().mkpath(m_root->filePath(u"home"_s)));
-    QVERIFY(QDir().mkpath(m_root->filePath(u"cwd"_s)));
+    m_test = std::make_unique<TestProgram>();
+    m_state = m_test->state.get();
+    QVERIFY(QDir().mkpath(m_test->dir.filePath(u"home"_s)));
+    QVERIFY(QDir().mkpath(m_test->dir.filePath(u"cwd"_s)));
     m_savedCurrent = QDir::currentPath();
-    QDir::setCurrent(m_root->filePath(u"cwd"_s));
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
-    m_state = std::make_unique<ProgramState>(program, u"Quorvel"_s, *m_clock);
-    m_state->backupRoot = m_root->filePath(u"home"_s) + u'/';
+    QDir::setCurrent(m_test->dir.filePath(u"cwd"_s));
+    m_state->backupRoot = m_test->dir.filePath(u"home"_s) + u'/';
     QVERIFY(UpdateFiles::writeExecutable(
         m_state->folders.ProgramFolder + UpdateFiles::executableFileName(u"Quorvel"_s), m_program));
     m_window = std::make_unique<FormMain>(*m_state);
@@ -70,6 +66,7 @@ void TestUpdateCommand::init()
 void TestUpdateCommand::cleanup()
 {
     m_window.reset();
+    m_test.reset();
     QDir::setCurrent(m_savedCurrent);
 }
 
@@ -120,7 +117,7 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
     const bool downloaded = case_ == u"signed"_s || case_ == u"unsigned"_s;
     QCOMPARE(server.requests(u"/900/quorvel"_s), downloaded ? 1 : 0);
     // Ending after the download makes no backup.
-    QVERIFY(!QFileInfo::exists(m_root->filePath(u"home/Quorvel_backup"_s)));
+    QVERIFY(!QFileInfo::exists(m_test->dir.filePath(u"home/Quorvel_backup"_s)));
 }
 
 void TestUpdateCommand::progressShowsBytesAndCancels()
