@@ -40,8 +40,10 @@ void TestReleaseTool::keyPairSignsWhatTheProgramAccepts()
     QByteArray publicHex;
     QCOMPARE(run({u"keygen"_s, secret}, &publicHex), 0);
     QCOMPARE(publicHex.size(), 64);
+#ifndef Q_OS_WIN
     QCOMPARE(QFile::permissions(secret) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
+#endif
     // A release key is never overwritten.
     const QByteArray secretBytes = fileBytes(secret);
     QCOMPARE(run({u"keygen"_s, secret}), 1);

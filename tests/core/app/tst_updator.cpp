@@ -216,9 +216,11 @@ void TestUpdator::stateTable_data()
     QTest::newRow("another name with Scripts: goes on")
         << u"none"_s << false << u"Copy"_s << true << u"Copy run old"_s << QString()
         << QStringList{exe(u"Copy"_s), q} << u"old"_s;
+#ifndef Q_OS_WIN // one and the same file there
     QTest::newRow("name differing in case only: goes on")
         << u"none"_s << false << u"QUORVEL"_s << false << u"QUORVEL run old"_s << QString()
         << QStringList{exe(u"QUORVEL"_s), q} << u"old"_s;
+#endif
     QTest::newRow("unsigned new: deleted, never run")
         << u"unsigned"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s
         << unsignedMessage << QStringList{q} << u"old"_s;
