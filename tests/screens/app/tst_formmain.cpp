@@ -84,17 +84,17 @@ void TestFormMain::cleanup()
 
 void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
 {
-    FormMain window(*m_state);
+    auto window = std::make_unique<FormMain>(*m_state);
     MessageBox::Recorder messages;
-    QVERIFY(window.startUp());
+    QVERIFY(window->startUp());
     QVERIFY(messages.texts.isEmpty());
     for (const auto &folder : {u"images"_s, u"images/Trelm"_s, u"images/pat"_s})
         QVERIFY2(QFileInfo(m_program + u'/' + folder).isDir(), qPrintable(folder));
-    QCOMPARE(window.windowTitle(), u"Nuvaro "_s);
+    QCOMPARE(window->windowTitle(), u"Nuvaro "_s);
 
     QStringList menus;
     QStringList commands;
-    for (QAction *action : window.menuBar()->actions()) {
+    for (QAction *action : window->menuBar()->actions()) {
         menus << action->menu()->objectName() + u'=' + action->text();
         for (QAction *command : action->menu()->actions())
             commands << command->objectName() + u'=' + command->text();
@@ -111,7 +111,7 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
                      u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
                      u"mnuMedicationsEditors=بيانات الادوية"_s, u"mnuhisabatScreen=شاشة الحسابات"_s,
                      u"mnucontrolpannel=لوحة التحكم"_s, u"mnuUpdateyourversion=تحديث نسختك"_s}));
-    QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(window->layoutDirection(), Qt::RightToLeft);
 
     // Every store is loaded, empty, its file created.
     for (const auto &file : {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s})
@@ -122,7 +122,8 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
     QCOMPARE(m_state->DoctorTable.firstFree(), 1);
     QCOMPARE(m_state->GenericNames.value(1), u"ABATACEPT"_s);
 
-    // A second start over existing folders is just as quiet.
+    // A second start over existing folders is just as quiet, once the first has ended.
+    window.reset();
     FormMain again(*m_state);
     QVERIFY(again.startUp());
     QVERIFY(messages.texts.isEmpty());
