@@ -36,7 +36,7 @@ QByteArray catalogueFixture()
 {
     QByteArray bytes;
     const QList<QByteArray> names{"AUGMENTIN 1GM", "AMOXIL 500", "AUGMENTIN 1GM"};
-    const QList<QByteArray> generics{"AMOXICILLIN", "amlodipine", "Amoxicillin"};
+    const QList<QByteArray> generics{"Amoxicillin", "amlodipine", "AMOXICILLIN"};
     for (int i = 0; i < 3; ++i) {
         bytes += RecordFixture(DrugLength, char(0x5A))
                      .text(TradeName, 50, names[i])
@@ -273,7 +273,7 @@ void TestFormDrugsEditor::genericCompletionListsCatalogueThenBuiltInNames()
     QVERIFY(helper->isVisible());
     QCOMPARE(helper->y(), generic->mapTo(m_editor.get(), QPoint(0, generic->height())).y());
 
-    QStringList expected{u"AMOXICILLIN"_s, u"amlodipine"_s};
+    QStringList expected{u"Amoxicillin"_s, u"amlodipine"_s};
     for (const QString &name : std::as_const(m_program->state->GenericNames)) {
         if (!name.startsWith(u"AM"_s, Qt::CaseInsensitive))
             continue;
@@ -296,7 +296,8 @@ void TestFormDrugsEditor::genericCompletionListsCatalogueThenBuiltInNames()
     QVERIFY(!helper->isVisible());
 
     // An emptied box closes the panel; the X closes it as well.
-    QTest::keyClick(generic, Qt::Key_A);
+    generic->setText(u"a"_s);
+    QTest::keyClick(generic, Qt::Key_M);
     QVERIFY(helper->isVisible());
     QTest::mouseClick(m_editor->findChild<ClickableLabel *>(u"LLLPPPHelperHide"_s),
                       Qt::LeftButton);
