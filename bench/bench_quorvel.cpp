@@ -273,8 +273,7 @@ void DrugEyeFill(benchmark::State &run)
 {
     std::vector<DrugEyeRecord> records(std::size_t(MaxDrugs) + 1);
     for (int i = 1; i <= MaxDrugs; ++i) {
-        records[std::size_t(i)].TradeName.setText(
-            u"DRUG %1 500MG 20 F.C. TABLETS"_s.arg(i));
+        records[std::size_t(i)].TradeName.setText(u"DRUG %1 500MG 20 F.C. TABLETS"_s.arg(i));
         records[std::size_t(i)].GenericName.setText(u"PARACETAMOL"_s);
     }
     for (auto _ : run) {

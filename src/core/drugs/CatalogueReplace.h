@@ -21,8 +21,8 @@ struct CatalogueReplacement
 // -2, -3 ... added when that name is taken.
 QString CatalogueBackupPath(const QString &cataloguePath, const QDateTime &now);
 
-// Writes next (a changed copy of Drugs) over Drugs' file and then makes it the memory table. On failure Drugs, its file and
-// the folder are as they were (a backup copy already made stays).
+// Writes next (a changed copy of Drugs) over Drugs' file and then makes it the memory table. On
+// failure Drugs, its file and the folder are as they were (a backup copy already made stays).
 CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, const QDateTime &now);
 
 // How many records hold a drug.

@@ -319,8 +319,8 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
     QSet<QString> seen;
     forEachRow(table, firstRowHeadings, summary, mapping,
                [&](const QStringList &row, const QString &name, int line) {
-                   const std::optional<float> price =
-                       ParseCsvPrice(cell(row, mapping[CsvField::Price]));
+                   const std::optional<float> price
+                       = ParseCsvPrice(cell(row, mapping[CsvField::Price]));
                    if (!price) {
                        summary.unreadableLines.append(line);
                        return;
@@ -348,8 +348,8 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
     return summary;
 }
 
-CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table,
-                                 const CsvMapping &mapping, bool firstRowHeadings)
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
+                                 bool firstRowHeadings)
 {
     CsvImportSummary summary;
     if (mapping[CsvField::TradeName] < 0)
@@ -364,10 +364,10 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table,
                [&](const QStringList &row, const QString &name, int line) {
                    const QString priceText = cell(row, mapping[CsvField::Price]).trimmed();
                    const QString unitsText = cell(row, mapping[CsvField::UnitsCount]).trimmed();
-                   const std::optional<float> price =
-                       priceText.isEmpty() ? std::optional<float>(0) : ParseCsvPrice(priceText);
-                   const std::optional<qint16> units =
-                       unitsText.isEmpty() ? std::optional<qint16>(0) : ParseCsvUnits(unitsText);
+                   const std::optional<float> price
+                       = priceText.isEmpty() ? std::optional<float>(0) : ParseCsvPrice(priceText);
+                   const std::optional<qint16> units
+                       = unitsText.isEmpty() ? std::optional<qint16>(0) : ParseCsvUnits(unitsText);
                    if (!price || !units) {
                        summary.unreadableLines.append(line);
                        return;
@@ -402,9 +402,8 @@ QString CsvSummaryText(const CsvImportSummary &summary, bool prices)
 {
     QStringList lines;
     if (prices) {
-        lines << (summary.updated > 0
-                      ? QStringLiteral("تم تحديث سعر %1 دواء").arg(summary.updated)
-                      : QStringLiteral("لم يتغير أي سعر: لم يتم تعديل أي سجل"));
+        lines << (summary.updated > 0 ? QStringLiteral("تم تحديث سعر %1 دواء").arg(summary.updated)
+                                      : QStringLiteral("لم يتغير أي سعر: لم يتم تعديل أي سجل"));
         lines << QStringLiteral("بنفس السعر دون تغيير: %1").arg(summary.unchanged);
         lines << QStringLiteral("غير موجود في قائمة الأدوية: %1").arg(summary.notFound);
     } else {

@@ -67,8 +67,8 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings);
 // Puts every row whose trade name is not in the catalogue into the lowest free record: names and
 // texts in upper case, cut to the field widths. Alternative and reserved bytes of the slot stay.
-CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table,
-                                 const CsvMapping &mapping, bool firstRowHeadings);
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
+                                 bool firstRowHeadings);
 
 // The summary as the user reads it, in Arabic.
 QString CsvSummaryText(const CsvImportSummary &summary, bool prices);

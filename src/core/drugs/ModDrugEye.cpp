@@ -17,49 +17,24 @@ struct Replacement
 };
 
 constexpr std::array<Replacement, 38> NameReplacements = {{
-    {u"SUGAR COATED", u""},
-    {u"F.C.", u""},
-    {u"COATED", u""},
-    {u"BREAKABLE", u""},
-    {u"ORALLY DIS", u""},
-    {u"PROLONGED RELEASE", u""},
-    {u"CHEWABLE", u""},
-    {u"TABLETS", u"TAB."},
-    {u"..", u"."},
-    {u"ENTERIC", u""},
-    {u"SCORED", u""},
-    {u"STERILE", u""},
-    {u"SOFT GELATIN", u""},
-    {u"DUAL RELEASE", u""},
-    {u"PROLON. REL.", u""},
-    {u"30 GM", u""},
-    {u"50 GM", u""},
-    {u"20 GM", u""},
-    {u"60 GM", u""},
-    {u"15 GM", u""},
-    {u"60ML", u""},
-    {u"70ML", u""},
-    {u"80ML", u""},
-    {u"100ML", u""},
-    {u"120ML", u""},
-    {u"150ML", u""},
-    {u"200ML", u""},
-    {u"60 ML", u""},
-    {u"70 ML", u""},
-    {u"80 ML", u""},
-    {u"100 ML", u""},
-    {u"120 ML", u""},
-    {u"150 ML", u""},
-    {u"200 ML", u""},
-    {u"50GRAM", u""},
-    {u"50 GRAM", u""},
-    {u"30GRAM", u""},
-    {u"30 GRAM", u""},
+    {u"SUGAR COATED", u""}, {u"F.C.", u""},         {u"COATED", u""},
+    {u"BREAKABLE", u""},    {u"ORALLY DIS", u""},   {u"PROLONGED RELEASE", u""},
+    {u"CHEWABLE", u""},     {u"TABLETS", u"TAB."},  {u"..", u"."},
+    {u"ENTERIC", u""},      {u"SCORED", u""},       {u"STERILE", u""},
+    {u"SOFT GELATIN", u""}, {u"DUAL RELEASE", u""}, {u"PROLON. REL.", u""},
+    {u"30 GM", u""},        {u"50 GM", u""},        {u"20 GM", u""},
+    {u"60 GM", u""},        {u"15 GM", u""},        {u"60ML", u""},
+    {u"70ML", u""},         {u"80ML", u""},         {u"100ML", u""},
+    {u"120ML", u""},        {u"150ML", u""},        {u"200ML", u""},
+    {u"60 ML", u""},        {u"70 ML", u""},        {u"80 ML", u""},
+    {u"100 ML", u""},       {u"120 ML", u""},       {u"150 ML", u""},
+    {u"200 ML", u""},       {u"50GRAM", u""},       {u"50 GRAM", u""},
+    {u"30GRAM", u""},       {u"30 GRAM", u""},
 }};
 
 constexpr std::array<const char16_t *, 5> FormWords = {u"TAB", u"CAP", u"AMP", u"SACHETS", u"SUPP"};
-constexpr std::array<int, 21> PackCounts = {100, 50, 40, 30, 28, 24, 20, 16, 15, 14, 12,
-                                            10,  9,  8,  7,  6,  5,  4,  3,  2,  1};
+constexpr std::array<int, 21> PackCounts
+    = {100, 50, 40, 30, 28, 24, 20, 16, 15, 14, 12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 
 } // namespace
 
@@ -110,9 +85,10 @@ IoStatus ReadDrugEyeFile(const QString &path, std::vector<DrugEyeRecord> &record
     const qint64 size = file.size();
     if (size < DrugEyeRecord::Length || size % DrugEyeRecord::Length != 0) {
         return IoStatus::failure(
-            path, QStringLiteral("حجم الملف %1 بايت ليس عددا صحيحا من سجلات طول كل منها %2 بايت")
-                      .arg(size)
-                      .arg(DrugEyeRecord::Length));
+            path,
+            QStringLiteral("حجم الملف %1 بايت ليس عددا صحيحا من سجلات طول كل منها %2 بايت")
+                .arg(size)
+                .arg(DrugEyeRecord::Length));
     }
     // Filled whole before anything is handed back, so a failed read changes nothing.
     std::vector<DrugEyeRecord> read(std::size_t(MaxDrugs) + 1);
@@ -142,8 +118,8 @@ bool FillCatalogueFromDrugEye(DrugStore &Drugs, const std::vector<DrugEyeRecord>
     static const DrugEyeRecord Empty{};
     const int total = Drugs.capacity();
     for (int i = 1; i <= total; ++i) {
-        const DrugEyeRecord &source = std::size_t(i) < records.size() ? records[std::size_t(i)]
-                                                                       : Empty;
+        const DrugEyeRecord &source
+            = std::size_t(i) < records.size() ? records[std::size_t(i)] : Empty;
         FillDrugFromDrugEye(Drugs[i], source, i);
         if (progress && !progress(i, total))
             return false;

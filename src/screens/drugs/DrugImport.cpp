@@ -28,8 +28,9 @@ QString chooseDrugEyeFile(QWidget *parent, const QString &desktopFolder)
     const QString onDesktop = desktopFolder + DrugEyeFileName;
     if (Kolvo::FileExists(onDesktop))
         return onDesktop;
-    MessageBox::show(parent, QStringLiteral("install drug eye...copy its  drug  database file to "
-                                            "your desktop"));
+    MessageBox::show(parent,
+                     QStringLiteral("install drug eye...copy its  drug  database file to "
+                                    "your desktop"));
     return QFileDialog::getOpenFileName(
         parent, QStringLiteral("اختر ملف قاعدة بيانات عين الدواء (DEB.Dll)"), desktopFolder,
         QStringLiteral("DEB.Dll (*.dll *.Dll *.DLL);;كل الملفات (*)"));
@@ -41,16 +42,16 @@ bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
                      const QString &doneText)
 {
     Kolvo::ShowHourglass();
-    const CatalogueReplacement replaced =
-        ReplaceDrugCatalogue(state.Drugs, std::move(next), state.clock.now());
+    const CatalogueReplacement replaced
+        = ReplaceDrugCatalogue(state.Drugs, std::move(next), state.clock.now());
     Kolvo::ShowArrow();
     if (!replaced.status) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف\n%1\nالسبب: %2\n"
-                                        "قائمة الأدوية كما كانت دون أي تغيير.")
-                             .arg(QDir::toNativeSeparators(replaced.status.path()),
-                                  replaced.status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::show(
+            parent,
+            QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف\n%1\nالسبب: %2\n"
+                           "قائمة الأدوية كما كانت دون أي تغيير.")
+                .arg(QDir::toNativeSeparators(replaced.status.path()), replaced.status.reason()),
+            MessageBox::Icon::Error);
         return false;
     }
     QString text = doneText;
@@ -93,7 +94,8 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
         return false;
     }
 
-    // The import works on a copy, so stopping it, or a failed write, leaves the catalogue as it was.
+    // The import works on a copy, so stopping it, or a failed write, leaves the catalogue as it
+    // was.
     DrugStore next = state.Drugs;
     QProgressDialog progress(QStringLiteral("جاري استيراد الأدوية..."), QStringLiteral("إيقاف"), 0,
                              next.capacity(), parent);
@@ -110,7 +112,8 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
     });
     progress.close();
     if (!filled) {
-        MessageBox::show(parent, QStringLiteral("تم إيقاف الاستيراد، ولم يتغير شيء في قائمة الأدوية."),
+        MessageBox::show(parent,
+                         QStringLiteral("تم إيقاف الاستيراد، ولم يتغير شيء في قائمة الأدوية."),
                          MessageBox::Icon::Information);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "core/drugs/CatalogueReplace.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/DrugImport.h"
 
 #include <QCheckBox>
@@ -23,13 +24,6 @@ namespace {
 
 constexpr int PreviewRows = 10;
 const QString ByPosition = QStringLiteral("#");
-
-Labutton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *result = new Labutton(caption, parent);
-    result->setObjectName(name);
-    return result;
-}
 
 } // namespace
 
@@ -65,20 +59,22 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
         m_choices.append(choice);
     }
 
-    auto *prices = button(this, QStringLiteral("BtnUpdatePrices"), QStringLiteral("تحديث الأسعار"));
-    auto *add = button(this, QStringLiteral("BtnAddNew"), QStringLiteral("إضافة الأدوية الجديدة"));
-    auto *close = button(this, QStringLiteral("BtnClose"), QStringLiteral("إغلاق"));
+    auto *prices = Kolvo::NamedButton(this, QStringLiteral("BtnUpdatePrices"),
+                                      QStringLiteral("تحديث الأسعار"));
+    auto *add = Kolvo::NamedButton(this, QStringLiteral("BtnAddNew"),
+                                   QStringLiteral("إضافة الأدوية الجديدة"));
+    auto *close = Kolvo::NamedButton(this, QStringLiteral("BtnClose"), QStringLiteral("إغلاق"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(prices);
     buttons->addWidget(add);
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2):")
-                                     .arg(m_table.rows.size())
-                                     .arg(m_table.utf8 ? QStringLiteral("UTF-8")
-                                                       : QStringLiteral("Windows-1256")),
-                                 this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2):")
+            .arg(m_table.rows.size())
+            .arg(m_table.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1256")),
+        this));
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_headings);
     layout->addLayout(form);

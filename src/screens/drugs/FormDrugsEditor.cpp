@@ -9,6 +9,7 @@
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/RowList.h"
+#include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/DrugImport.h"
 #include "screens/drugs/FFFDS.h"
 
@@ -24,13 +25,6 @@
 namespace {
 
 const char *const BoxTag = "tag";
-
-Labutton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *result = new Labutton(caption, parent);
-    result->setObjectName(name);
-    return result;
-}
 
 } // namespace
 
@@ -66,36 +60,43 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     csv->setObjectName(QStringLiteral("mnu_file_importfrom_csv"));
 
     auto *form = new QFormLayout;
-    Kolvo::AddLabelledField(form, QStringLiteral("Label10"), QStringLiteral("ID"), m_number,
-                            QStringLiteral("LLLDNI"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label2"), QStringLiteral("Trade Name"),
-                            m_tradeName, QStringLiteral("TextDrugName"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label3"), QStringLiteral("Price"), m_price,
-                            QStringLiteral("TextPrice"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label4"), QStringLiteral("Units"), m_units,
-                            QStringLiteral("TextUnitsCount"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label5"), QStringLiteral("Generic Name"),
-                            m_generic, QStringLiteral("TextGenricName"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label6"), QStringLiteral("Company"), m_company,
-                            QStringLiteral("TextCompany"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label7"), QStringLiteral("Shape"), m_shape,
-                            QStringLiteral("TextShape"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label8"), QStringLiteral("Pharmacology"),
-                            m_pharma, QStringLiteral("TextPharma"));
-    Kolvo::AddLabelledField(form, QStringLiteral("Label12"), QStringLiteral("Strips"), m_strips,
-                            QStringLiteral("TextStrips"));
+    const struct
+    {
+        const char16_t *label;
+        const char16_t *caption;
+        QWidget *box;
+        const char16_t *name;
+    } fields[] = {
+        {u"Label10", u"ID", m_number, u"LLLDNI"},
+        {u"Label2", u"Trade Name", m_tradeName, u"TextDrugName"},
+        {u"Label3", u"Price", m_price, u"TextPrice"},
+        {u"Label4", u"Units", m_units, u"TextUnitsCount"},
+        {u"Label5", u"Generic Name", m_generic, u"TextGenricName"},
+        {u"Label6", u"Company", m_company, u"TextCompany"},
+        {u"Label7", u"Shape", m_shape, u"TextShape"},
+        {u"Label8", u"Pharmacology", m_pharma, u"TextPharma"},
+        {u"Label12", u"Strips", m_strips, u"TextStrips"},
+    };
+    for (const auto &field : fields) {
+        Kolvo::AddLabelledField(form, QString::fromUtf16(field.label),
+                                QString::fromUtf16(field.caption), field.box,
+                                QString::fromUtf16(field.name));
+    }
     auto *alternativeRow = new QWidget(this);
     auto *alternativeLayout = new QHBoxLayout(alternativeRow);
     alternativeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *getAlternative = button(this, QStringLiteral("BtnGEtAlter"), QStringLiteral("..."));
+    auto *getAlternative
+        = Kolvo::NamedButton(this, QStringLiteral("BtnGEtAlter"), QStringLiteral("..."));
     alternativeLayout->addWidget(m_alternative, 1);
     alternativeLayout->addWidget(getAlternative);
     Kolvo::AddLabelledField(form, QStringLiteral("Label11"), QStringLiteral("Alternamtive"),
                             m_alternative, QStringLiteral("TextAlter"), alternativeRow);
 
-    auto *searchButton = button(this, QStringLiteral("CmdSearch"), QStringLiteral("Search"));
-    auto *newButton = button(this, QStringLiteral("CustomButton1"), QStringLiteral("New"));
-    auto *saveButton = button(this, QStringLiteral("CmdSave"), QStringLiteral("Save"));
+    auto *searchButton
+        = Kolvo::NamedButton(this, QStringLiteral("CmdSearch"), QStringLiteral("Search"));
+    auto *newButton
+        = Kolvo::NamedButton(this, QStringLiteral("CustomButton1"), QStringLiteral("New"));
+    auto *saveButton = Kolvo::NamedButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(searchButton);
     buttons->addWidget(newButton);
@@ -134,8 +135,7 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     connect(saveButton, &Labutton::clicked, this, &FormDrugsEditor::save);
     connect(getAlternative, &Labutton::clicked, this, &FormDrugsEditor::pickAlternative);
     connect(hide, &ClickableLabel::clicked, m_helper, &QWidget::hide);
-    connect(m_completions, &QAbstractItemView::clicked, this,
-            &FormDrugsEditor::completionChosen);
+    connect(m_completions, &QAbstractItemView::clicked, this, &FormDrugsEditor::completionChosen);
     connect(drugEye, &QAction::triggered, this, &FormDrugsEditor::importDrugEye);
     connect(csv, &QAction::triggered, this, &FormDrugsEditor::importCsv);
 
@@ -219,8 +219,8 @@ void FormDrugsEditor::save()
         return;
     DrugRecord &drug = m_state.Drugs[*n];
     const DrugRecord before = drug;
-    const DrugFormValues values{m_tradeName->text(), m_price->text(),   m_units->text(),
-                                m_generic->text(),   m_company->text(), m_shape->text(),
+    const DrugFormValues values{m_tradeName->text(), m_price->text(),      m_units->text(),
+                                m_generic->text(),   m_company->text(),    m_shape->text(),
                                 m_pharma->text(),    m_alternative->text()};
     if (const std::optional<QString> refused = StoreDrugForm(drug, values)) {
         MessageBox::show(this, *refused, MessageBox::Icon::Error);
@@ -238,9 +238,9 @@ void FormDrugsEditor::pickAlternative()
     const std::optional<int> n = editableDrug(QStringLiteral("لا يمكن اختيار البديل"));
     if (!n)
         return;
-    const std::optional<int> chosen = FFFDS::Ask(
-        m_state, this,
-        QStringLiteral("Select alternative to  ") + m_state.Drugs[*n].TradeName.text());
+    const std::optional<int> chosen = FFFDS::Ask(m_state, this,
+                                                 QStringLiteral("Select alternative to  ")
+                                                     + m_state.Drugs[*n].TradeName.text());
     if (!chosen || *chosen <= 0 || !m_state.Drugs.isRecordNumber(*chosen))
         return;
     DrugRecord &drug = m_state.Drugs[*n];

@@ -61,14 +61,14 @@ void TestDrugCsv::parse_data()
                                     << Rows{{u"say \"hi\""_s, u"x"_s}} << QList<int>{1} << true;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,price\n")
                                      << Rows{{u"name"_s, u"price"_s}} << QList<int>{1} << true;
-    QTest::newRow("semicolons") << QByteArray("a;12,50;d\n")
-                                << Rows{{u"a"_s, u"12,50"_s, u"d"_s}} << QList<int>{1} << true;
+    QTest::newRow("semicolons") << QByteArray("a;12,50;d\n") << Rows{{u"a"_s, u"12,50"_s, u"d"_s}}
+                                << QList<int>{1} << true;
     QTest::newRow("line break in quotes")
         << QByteArray("\"one\ntwo\",x\ny,z\n") << Rows{{u"one\ntwo"_s, u"x"_s}, {u"y"_s, u"z"_s}}
         << QList<int>{1, 3} << true;
-    QTest::newRow("code page 1256") << QByteArray("\xC8\xC7\xD1\xC7,1\n")
-                                    << Rows{{u"\u0628\u0627\u0631\u0627"_s, u"1"_s}}
-                                    << QList<int>{1} << false;
+    QTest::newRow("code page 1256")
+        << QByteArray("\xC8\xC7\xD1\xC7,1\n") << Rows{{u"\u0628\u0627\u0631\u0627"_s, u"1"_s}}
+        << QList<int>{1} << false;
     QTest::newRow("utf-8 arabic") << QByteArray("\xD8\xA8\xD8\xA7,1")
                                   << Rows{{u"\u0628\u0627"_s, u"1"_s}} << QList<int>{1} << true;
     QTest::newRow("empty fields") << QByteArray("a,,\n") << Rows{{u"a"_s, u""_s, u""_s}}

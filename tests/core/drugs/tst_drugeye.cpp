@@ -14,9 +14,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // DrugRecord offsets.
-constexpr int TradeName = 0, GenericName = 50, Company = 80, Price = 120, Units = 124,
-              Shape = 1126, Reserved2 = 1146, Pharmacology = 1150, Reserved3 = 1250,
-              Strips = 1374, Alternative = 1383, DrugLength = 1433;
+constexpr int TradeName = 0, GenericName = 50, Company = 80, Price = 120, Units = 124, Shape = 1126,
+              Pharmacology = 1150, Strips = 1374, Alternative = 1383, DrugLength = 1433;
 // Outside record offsets.
 constexpr int EyeName = 0, EyeGeneric = 100, EyeCompany = 400, EyePrice = 600, EyeStrips = 604,
               EyeUnits = 708, EyeShape = 1810, EyePharma = 2122, EyeLength = 2229;
@@ -34,6 +33,21 @@ QByteArray oldDrug(int n)
         .text(Pharmacology, 100, "OLD CLASS")
         .single(Strips, 3.f)
         .text(Alternative, 50, "LINKED " + QByteArray::number(n));
+}
+
+// Old drug n after an outside record with nothing but zero bytes in the fields the import reads.
+RecordFixture emptiedDrug(int n)
+{
+    return std::move(RecordFixture(DrugLength)
+                         .raw(0, oldDrug(n))
+                         .text(TradeName, 50, "")
+                         .fill(GenericName, 30, '\0')
+                         .fill(Company, 40, '\0')
+                         .single(Price, 0.f)
+                         .int16(Units, 0)
+                         .fill(Shape, 20, '\0')
+                         .fill(Pharmacology, 100, '\0')
+                         .single(Strips, 0.f));
 }
 
 QByteArray recordOf(const QByteArray &file, int n, int length)
@@ -75,27 +89,27 @@ void TestDrugEye::normalise_data()
     QTest::newRow("12 then 1") << u"X 112 TAB"_s << u"X  TAB"_s;
     // Names from the Egyptian drug list.
     QTest::newRow("real: F.C.T") << u"2HC F.C.T 20 TABLETS"_s << u"2HC T  TAB."_s;
-    QTest::newRow("real: F.C.TABS") << u"1 2 3 (ONE TWO THREE) 20 F.C.TABS."_s
-                                    << u"1 2 3 (ONE TWO THREE)  TABS."_s;
+    QTest::newRow("real: F.C.TABS")
+        << u"1 2 3 (ONE TWO THREE) 20 F.C.TABS."_s << u"1 2 3 (ONE TWO THREE)  TABS."_s;
     QTest::newRow("real: volume") << u"1 2 3 (ONE TWO THREE) SUSP. 120 ML"_s
                                   << u"1 2 3 (ONE TWO THREE) SUSP. "_s;
-    QTest::newRow("real: 60 stays") << u"5-HT 200 MG 60 CAPS. (ILLEGAL IMPORT)"_s
-                                    << u"5-HT 200 MG 60 CAPS. (ILLEGAL IMPORT)"_s;
+    QTest::newRow("real: 60 stays")
+        << u"5-HT 200 MG 60 CAPS. (ILLEGAL IMPORT)"_s << u"5-HT 200 MG 60 CAPS. (ILLEGAL IMPORT)"_s;
     QTest::newRow("real: caps") << u"A-VITON 50.000 I.U. 20 CAPS."_s
                                 << u"A-VITON 50.000 I.U.  CAPS."_s;
     QTest::newRow("real: amp") << u"ADCOKION 10MG/ML 5 AMP. FOR I.M. INJ."_s
                                << u"ADCOKION 10MG/ML  AMP. FOR I.M. INJ."_s;
-    QTest::newRow("real: sachets") << u"ACC 200MG 20 SACHETS (N/A)"_s
-                                   << u"ACC 200MG  SACHETS (N/A)"_s;
-    QTest::newRow("real: word between") << u"ABIMOL 300MG 5 RECTAL SUPP."_s
-                                        << u"ABIMOL 300MG 5 RECTAL SUPP."_s;
+    QTest::newRow("real: sachets")
+        << u"ACC 200MG 20 SACHETS (N/A)"_s << u"ACC 200MG  SACHETS (N/A)"_s;
+    QTest::newRow("real: word between")
+        << u"ABIMOL 300MG 5 RECTAL SUPP."_s << u"ABIMOL 300MG 5 RECTAL SUPP."_s;
     QTest::newRow("real: coated") << u"ABILAXINE 5 MG 20 COATED TAB."_s
                                   << u"ABILAXINE 5 MG  TAB."_s;
     QTest::newRow("real: film coated") << u"ACILIGHT 150MG 30 FILM COATED TAB. (CANCELLED)"_s
                                        << u"ACILIGHT 150MG 30 FILM  TAB. (CANCELLED)"_s;
     QTest::newRow("real: F.C.TABS 14") << u"AUGRAM 1 GM 14 F.C.TABS."_s << u"AUGRAM 1 GM  TABS."_s;
-    QTest::newRow("real: soft gelatin") << u"ADAPTAN 300 MG 10 SOFT GELATIN CAP."_s
-                                        << u"ADAPTAN 300 MG  CAP."_s;
+    QTest::newRow("real: soft gelatin")
+        << u"ADAPTAN 300 MG 10 SOFT GELATIN CAP."_s << u"ADAPTAN 300 MG  CAP."_s;
     QTest::newRow("real: two gaps") << u"ADVANCED OMEGA 3 2350 MG  30 SOFT GELATIN CAPSULES"_s
                                     << u"ADVANCED OMEGA 3 2350 MG   CAPSULES"_s;
     QTest::newRow("real: 60 TAB") << u"ADWIBONE 60 TAB"_s << u"ADWIBONE 60 TAB"_s;
@@ -140,15 +154,16 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
     QVERIFY(LoadDrugs(Drugs).ok());
 
     // Bytes the import must not read are set, so that reading them would show.
-    const QByteArray full = RecordFixture(EyeLength, char(0xAB))
-                                .text(EyeName, 100, "ZYRTEC 10MG 20 F.C. TABLETS")
-                                .text(EyeGeneric, 100, "CETIRIZINE DIHYDROCHLORIDE 10 MG TABS")
-                                .text(EyeCompany, 100, "GLAXOSMITHKLINE CONSUMER HEALTHCARE EGYPT SAE")
-                                .single(EyePrice, 24.5f)
-                                .int16(EyeStrips, 2)
-                                .int16(EyeUnits, 20)
-                                .text(EyeShape, 94, "FILM COATED TABLETS 20")
-                                .text(EyePharma, 100, "ANTIHISTAMINE");
+    const QByteArray full
+        = RecordFixture(EyeLength, char(0xAB))
+              .text(EyeName, 100, "ZYRTEC 10MG 20 F.C. TABLETS")
+              .text(EyeGeneric, 100, "CETIRIZINE DIHYDROCHLORIDE 10 MG TABS")
+              .text(EyeCompany, 100, "GLAXOSMITHKLINE CONSUMER HEALTHCARE EGYPT SAE")
+              .single(EyePrice, 24.5f)
+              .int16(EyeStrips, 2)
+              .int16(EyeUnits, 20)
+              .text(EyeShape, 94, "FILM COATED TABLETS 20")
+              .text(EyePharma, 100, "ANTIHISTAMINE");
     const QByteArray emptyName = RecordFixture(EyeLength, char(0xAB))
                                      .text(EyeName, 100, "")
                                      .text(EyeGeneric, 100, "SOMETHING")
@@ -172,13 +187,14 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
     QVERIFY(ReadDrugEyeFile(path, records).ok());
     DrugStore next = Drugs;
     QVERIFY(FillCatalogueFromDrugEye(next, records));
-    const CatalogueReplacement replaced =
-        ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
+    const CatalogueReplacement replaced
+        = ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
     QVERIFY2(replaced.status.ok(), qPrintable(replaced.status.reason()));
 
     const QByteArray written = readWholeFile(Drugs.path());
     QCOMPARE(written.size(), qsizetype(MaxDrugs) * DrugLength);
-    const QByteArray expected1 = RecordFixture(DrugLength).raw(0, oldDrug(1))
+    const QByteArray expected1 = RecordFixture(DrugLength)
+                                     .raw(0, oldDrug(1))
                                      .text(TradeName, 50, "ZYRTEC 10MG  TAB.")
                                      .text(GenericName, 30, "CETIRIZINE DIHYDROCHLORIDE 10 ")
                                      .text(Company, 40, "GLAXOSMITHKLINE CONSUMER HEALTHCARE EGYP")
@@ -188,37 +204,16 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
                                      .text(Pharmacology, 100, "ANTIHISTAMINE")
                                      .single(Strips, 2.f);
     QCOMPARE(recordOf(written, 1, DrugLength), expected1);
-    const QByteArray expected2 = RecordFixture(DrugLength).raw(0, oldDrug(2))
-                                     .text(TradeName, 50, "")
-                                     .text(GenericName, 30, "SOMETHING")
-                                     .fill(Company, 40, '\0')
-                                     .single(Price, 0.f)
-                                     .int16(Units, 0)
-                                     .fill(Shape, 20, '\0')
-                                     .fill(Pharmacology, 100, '\0')
-                                     .single(Strips, 0.f);
+    const QByteArray expected2 = emptiedDrug(2).text(GenericName, 30, "SOMETHING");
     QCOMPARE(recordOf(written, 2, DrugLength), expected2);
-    const QByteArray expected3 = RecordFixture(DrugLength).raw(0, oldDrug(3))
+    const QByteArray expected3 = emptiedDrug(3)
                                      .text(TradeName, 50, "panadol 500 mg  TAB")
-                                     .fill(GenericName, 30, '\0')
                                      .raw(GenericName, "\xC8\xC7\xD1\xC7")
-                                     .fill(Company, 40, '\0')
                                      .single(Price, 31.75f)
-                                     .int16(Units, 24)
-                                     .fill(Shape, 20, '\0')
-                                     .fill(Pharmacology, 100, '\0')
-                                     .single(Strips, 0.f);
+                                     .int16(Units, 24);
     QCOMPARE(recordOf(written, 3, DrugLength), expected3);
     // Past the end of the outside file: emptied, linked names and reserved bytes kept.
-    const QByteArray expected5 = RecordFixture(DrugLength).raw(0, oldDrug(5))
-                                     .text(TradeName, 50, "")
-                                     .fill(GenericName, 30, '\0')
-                                     .fill(Company, 40, '\0')
-                                     .single(Price, 0.f)
-                                     .int16(Units, 0)
-                                     .fill(Shape, 20, '\0')
-                                     .fill(Pharmacology, 100, '\0')
-                                     .single(Strips, 0.f);
+    const QByteArray expected5 = emptiedDrug(5);
     QCOMPARE(recordOf(written, 5, DrugLength), expected5);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&Drugs[1]), DrugLength), expected1);
     QCOMPARE(FindFreeDrugSlot(Drugs), 2);
@@ -264,8 +259,8 @@ void TestDrugEye::failedWriteLeavesCatalogueAsItWas()
 
     DrugStore next = Drugs;
     next[1].TradeName.setText(u"CHANGED");
-    const CatalogueReplacement replaced =
-        ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
+    const CatalogueReplacement replaced
+        = ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
     QVERIFY(!replaced.status.ok());
     QCOMPARE(replaced.status.path(), temporary);
     QCOMPARE(readWholeFile(Drugs.path()), catalogue);
@@ -286,7 +281,8 @@ void TestDrugEye::replacementKeepsBytesPastTheLastRecord()
     const QByteArray written = readWholeFile(small.path());
     QCOMPARE(written.size(), 2 * DrugLength + tail.size());
     QVERIFY(written.endsWith(tail));
-    QCOMPARE(recordOf(written, 2, DrugLength), RecordFixture(DrugLength).raw(0, oldDrug(2)).text(TradeName, 50, "NEW").bytes());
+    QCOMPARE(recordOf(written, 2, DrugLength),
+             RecordFixture(DrugLength).raw(0, oldDrug(2)).text(TradeName, 50, "NEW").bytes());
     // A second replacement in the same second keeps both old copies.
     QVERIFY(ReplaceDrugCatalogue(small, DrugStore(small), program.clock.now()).status.ok());
     QVERIFY(QFileInfo::exists(program.state->folders.dataFile(u"Small-20240315-140500-2.bak"_s)));

@@ -26,9 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TradeName = 0, GenericName = 50, Company = 80, Price = 120, Units = 124,
-              Shape = 1126, Pharmacology = 1150, Strips = 1374, Alternative = 1383,
-              DrugLength = 1433;
+constexpr int TradeName = 0, GenericName = 50, Company = 80, Price = 120, Units = 124, Shape = 1126,
+              Pharmacology = 1150, Strips = 1374, Alternative = 1383, DrugLength = 1433;
 constexpr int EyeName = 0, EyePrice = 600, EyeUnits = 708, EyeLength = 2229;
 
 // Three drugs as the clinic typed them: every reserved byte set, Strips 2.
@@ -146,21 +145,20 @@ void TestFormDrugsEditor::saveStoresTheBoxes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("stored"); // the field's bytes; empty: nothing saved
-    QTest::newRow("trade name upper case")
-        << u"TextDrugName"_s << u"  brufen 400 "_s << TradeName
-        << QByteArray("BRUFEN 400").leftJustified(50, ' ');
-    QTest::newRow("trade name cut") << u"TextDrugName"_s << QString(60, u'x') << TradeName
-                                    << QByteArray(50, 'X');
+    QTest::newRow("trade name upper case") << u"TextDrugName"_s << u"  brufen 400 "_s << TradeName
+                                           << QByteArray("BRUFEN 400").leftJustified(50, ' ');
+    QTest::newRow("trade name cut")
+        << u"TextDrugName"_s << QString(60, u'x') << TradeName << QByteArray(50, 'X');
     QTest::newRow("generic upper case") << u"TextGenricName"_s << u"ibuprofen"_s << GenericName
                                         << QByteArray("IBUPROFEN").leftJustified(30, ' ');
     QTest::newRow("alternative as typed") << u"TextAlter"_s << u"Profen"_s << Alternative
                                           << QByteArray("Profen").leftJustified(50, ' ');
-    QTest::newRow("price leading number") << u"TextPrice"_s << u"12.5 LE"_s << Price
-                                          << RecordFixture(4).single(0, 12.5f).bytes();
-    QTest::newRow("units rounded half to even") << u"TextUnitsCount"_s << u"2.5"_s << Units
-                                                << RecordFixture(2).int16(0, 2).bytes();
-    QTest::newRow("strips not stored") << u"TextStrips"_s << u"9"_s << Strips
-                                       << RecordFixture(4).single(0, 2.f).bytes();
+    QTest::newRow("price leading number")
+        << u"TextPrice"_s << u"12.5 LE"_s << Price << RecordFixture(4).single(0, 12.5f).bytes();
+    QTest::newRow("units rounded half to even")
+        << u"TextUnitsCount"_s << u"2.5"_s << Units << RecordFixture(2).int16(0, 2).bytes();
+    QTest::newRow("strips not stored")
+        << u"TextStrips"_s << u"9"_s << Strips << RecordFixture(4).single(0, 2.f).bytes();
     QTest::newRow("units too many") << u"TextUnitsCount"_s << u"40000"_s << Units << QByteArray();
     QTest::newRow("units too few") << u"TextUnitsCount"_s << u"-32769"_s << Units << QByteArray();
     QTest::newRow("price beyond a float") << u"TextPrice"_s << u"1e39"_s << Price << QByteArray();
@@ -299,8 +297,7 @@ void TestFormDrugsEditor::genericCompletionListsCatalogueThenBuiltInNames()
     generic->setText(u"a"_s);
     QTest::keyClick(generic, Qt::Key_M);
     QVERIFY(helper->isVisible());
-    QTest::mouseClick(m_editor->findChild<ClickableLabel *>(u"LLLPPPHelperHide"_s),
-                      Qt::LeftButton);
+    QTest::mouseClick(m_editor->findChild<ClickableLabel *>(u"LLLPPPHelperHide"_s), Qt::LeftButton);
     QVERIFY(!helper->isVisible());
     generic->clear();
     QTest::keyClick(generic, Qt::Key_Backspace);
@@ -325,10 +322,11 @@ void TestFormDrugsEditor::drugEyeImportAsksAndReplaces()
 {
     const QString desktop = m_program->dir.filePath(u"Desktop/"_s);
     QVERIFY(QDir().mkpath(desktop));
-    QVERIFY(writeWholeFile(desktop + u"DEB.Dll"_s, RecordFixture(EyeLength)
-                                                       .text(EyeName, 100, "ZANTAC 150MG 20 TAB")
-                                                       .single(EyePrice, 18.f)
-                                                       .int16(EyeUnits, 20)));
+    QVERIFY(writeWholeFile(desktop + u"DEB.Dll"_s,
+                           RecordFixture(EyeLength)
+                               .text(EyeName, 100, "ZANTAC 150MG 20 TAB")
+                               .single(EyePrice, 18.f)
+                               .int16(EyeUnits, 20)));
     const QByteArray before = readWholeFile(m_program->state->Drugs.path());
     MessageBox::Recorder messages;
     messages.answers = {false};
