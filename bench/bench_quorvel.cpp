@@ -6,12 +6,16 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
 #include "core/drugs/DoseIndex.h"
+#include "core/drugs/DrugCsv.h"
+#include "core/drugs/DrugEditing.h"
 #include "core/drugs/DrugSearch.h"
+#include "core/drugs/ModDrugEye.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ClinicalCases.h"
 #include "core/people/PeopleSearch.h"
 #include "core/store/ModPresc.h"
 #include "screens/drugs/FFFDS.h"
+#include "screens/drugs/FormDrugsEditor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -228,6 +232,78 @@ void SearchScreenKeystroke(benchmark::State &run)
     }
 }
 BENCHMARK(SearchScreenKeystroke)->Unit(benchmark::kMillisecond);
+
+// The catalogue editor's completion panel: every key release scans all 20000 records (and, for
+// the generic name, the built-in names).
+void EditorCompletionGeneric(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return CompletionRows(fixture->state->Drugs, fixture->state->GenericNames,
+                              CompletionBox::GenericName, u"am"_s);
+    });
+}
+BENCHMARK(EditorCompletionGeneric)->Unit(benchmark::kMicrosecond);
+
+void EditorCompletionTradeName(benchmark::State &run)
+{
+    runSearch(run, [] {
+        return CompletionRows(fixture->state->Drugs, fixture->state->GenericNames,
+                              CompletionBox::TradeName, u"a"_s);
+    });
+}
+BENCHMARK(EditorCompletionTradeName)->Unit(benchmark::kMicrosecond);
+
+// One key released in the real editor's generic-name box, panel refilled and shown.
+void EditorKeystroke(benchmark::State &run)
+{
+    FormDrugsEditor editor(*fixture->state);
+    editor.show();
+    auto *box = editor.findChild<QLineEdit *>(u"TextGenricName"_s);
+    box->setText(u"am"_s);
+    for (auto _ : run) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier, u"m"_s);
+        QApplication::sendEvent(box, &release);
+    }
+}
+BENCHMARK(EditorKeystroke)->Unit(benchmark::kMillisecond);
+
+// The drug-index import at full size: 20000 names through the normalisation, into a copy of the
+// catalogue.
+void DrugEyeFill(benchmark::State &run)
+{
+    std::vector<DrugEyeRecord> records(std::size_t(MaxDrugs) + 1);
+    for (int i = 1; i <= MaxDrugs; ++i) {
+        records[std::size_t(i)].TradeName.setText(u"DRUG %1 500MG 20 F.C. TABLETS"_s.arg(i));
+        records[std::size_t(i)].GenericName.setText(u"PARACETAMOL"_s);
+    }
+    for (auto _ : run) {
+        DrugStore next = fixture->state->Drugs;
+        benchmark::DoNotOptimize(FillCatalogueFromDrugEye(next, records));
+    }
+}
+BENCHMARK(DrugEyeFill)->Unit(benchmark::kMillisecond);
+
+// The real Egyptian list (25070 products) read and added to an empty catalogue.
+void CsvImportRealList(benchmark::State &run)
+{
+    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/../shared/data/egyptian-drugs.csv"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        run.SkipWithError("the Egyptian drug list is not beside the project");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    CsvMapping columns;
+    columns[CsvField::TradeName] = 0;
+    columns[CsvField::GenericName] = 2;
+    columns[CsvField::Company] = 3;
+    columns[CsvField::Price] = 6;
+    for (auto _ : run) {
+        DrugStore empty(fixture->state->Drugs.path(), MaxDrugs);
+        const CsvTable table = ParseCsv(bytes);
+        benchmark::DoNotOptimize(AddDrugsFromCsv(empty, table, columns, true));
+    }
+}
+BENCHMARK(CsvImportRealList)->Unit(benchmark::kMillisecond);
 
 void PeakMemory(benchmark::State &run)
 {

@@ -12,6 +12,7 @@
 #include "screens/common/MessageBox.h"
 #include "screens/common/Pointer.h"
 #include "screens/common/WidgetHelpers.h"
+#include "screens/drugs/FormDrugsEditor.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
 #include "screens/prescription/FormWritePresc.h"
@@ -155,6 +156,10 @@ void FormMain::buildMenu()
     });
     connect(command(QStringLiteral("MNu_Pat_Editor")), &QAction::triggered, this, [this] {
         FormPatEdit editor(m_state, this);
+        editor.exec();
+    });
+    connect(command(QStringLiteral("mnuMedicationsEditors")), &QAction::triggered, this, [this] {
+        FormDrugsEditor editor(m_state, this);
         editor.exec();
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBox::Recorder *MessageBox::s_recorder = nullptr;
 
@@ -40,4 +41,20 @@ void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
                         "التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب.")
              .arg(status.path(), status.reason()),
          Icon::Error);
+}
+
+bool MessageBox::ask(QWidget *parent, const QString &text)
+{
+    if (s_recorder) {
+        s_recorder->texts.append(text);
+        s_recorder->icons.append(Icon::Plain);
+        return !s_recorder->answers.isEmpty() && s_recorder->answers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("نعم"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("لا"));
+    return box.exec() == QMessageBox::Yes;
 }

@@ -17,6 +17,8 @@ public:
     static void show(QWidget *parent, const QString &text, Icon icon = Icon::Plain);
     // "Nothing was saved" with the file and the system's reason; the caller keeps the change.
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
+    // A Yes/No question; true for Yes. No is the default button.
+    static bool ask(QWidget *parent, const QString &text);
 
     // While a Recorder lives, messages are appended to it instead of being shown.
     class Recorder
@@ -28,6 +30,8 @@ public:
         Recorder &operator=(const Recorder &) = delete;
         QStringList texts;
         QList<Icon> icons;
+        // The answers to the questions asked, taken in turn; No once they run out.
+        QList<bool> answers;
     };
 
 private:

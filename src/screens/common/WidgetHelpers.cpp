@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/WidgetHelpers.h"
 
+#include "screens/common/Labutton.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,6 +21,13 @@ void StretchImageToForm(QWidget *window, QLabel *picture)
 {
     picture->setScaledContents(true);
     picture->setGeometry(0, 0, window->width(), window->height());
+}
+
+Labutton *NamedButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new Labutton(caption, parent);
+    button->setObjectName(name);
+    return button;
 }
 
 } // namespace Kolvo

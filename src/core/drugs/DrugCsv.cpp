@@ -1,0 +1,432 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/drugs/DrugCsv.h"
+
+#include "core/common/CodePage1256.h"
+#include "core/common/Text.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace {
+
+QString decodeCsv(QByteArrayView bytes, bool &utf8)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    utf8 = !decoder.hasError();
+    // Text that is not valid UTF-8 was saved in the Windows Arabic code page.
+    return utf8 ? text : Kolvo::DecodeCp1256(bytes);
+}
+
+// The separator most used on the first line, quoted parts left out; a comma on a tie.
+QChar detectSeparator(QStringView text)
+{
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (const QChar ch : text) {
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (!quoted && (ch == u'\n' || ch == u'\r'))
+            break;
+        else if (!quoted && ch == u',')
+            ++commas;
+        else if (!quoted && ch == u';')
+            ++semicolons;
+        else if (!quoted && ch == u'\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return u';';
+    if (tabs > commas && tabs > semicolons)
+        return u'\t';
+    return u',';
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Digits with at most one decimal point, read in the C locale; nothing else.
+std::optional<double> plainNumber(QStringView text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
+    if (!allDigits(whole) || (point >= 0 && !allDigits(fraction)))
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "1,250" and "1,250,000": every group after the first has exactly three digits.
+bool isGrouped(QStringView text, QChar separator)
+{
+    const QList<QStringView> groups = text.split(separator);
+    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3)
+        return false;
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups[i].size() != 3)
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> parseNumber(QStringView input)
+{
+    QString text;
+    for (const QChar ch : input) {
+        if (!ch.isSpace())
+            text.append(ch);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype dot = text.lastIndexOf(u'.');
+    const qsizetype comma = text.lastIndexOf(u',');
+    if (dot >= 0 && comma >= 0) {
+        // Both: the later one is the decimal mark, the other groups thousands.
+        const QChar decimal = dot > comma ? u'.' : u',';
+        const QChar grouping = dot > comma ? u',' : u'.';
+        const qsizetype mark = qMax(dot, comma);
+        if (!isGrouped(QStringView(text).left(mark), grouping))
+            return std::nullopt;
+        text.remove(grouping);
+        if (decimal == u',')
+            text.replace(u',', u'.');
+    } else if (comma >= 0) {
+        if (isGrouped(text, u','))
+            text.remove(u',');
+        else if (text.count(u',') == 1)
+            text.replace(u',', u'.');
+        else
+            return std::nullopt;
+    } else if (dot >= 0 && text.count(u'.') > 1) {
+        if (!isGrouped(text, u'.'))
+            return std::nullopt;
+        text.remove(u'.');
+    }
+    return plainNumber(text);
+}
+
+QString cell(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() ? row[column] : QString();
+}
+
+// True when the row has every mapped column.
+bool hasColumns(const QStringList &row, const CsvMapping &mapping)
+{
+    for (const int column : mapping.columns) {
+        if (column >= row.size())
+            return false;
+    }
+    return true;
+}
+
+bool isBlankRow(const QStringList &row)
+{
+    for (const QString &field : row) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// A text as a field of the catalogue receives it: one line, spaces collapsed, upper case.
+QString storedForm(QStringView text)
+{
+    return text.toString().simplified().toUpper();
+}
+
+QHash<QString, QList<int>> catalogueByName(const DrugStore &Drugs)
+{
+    QHash<QString, QList<int>> byName;
+    byName.reserve(Drugs.capacity());
+    for (int n = 1; n <= Drugs.capacity(); ++n) {
+        if (!Drugs[n].isFree())
+            byName[DrugNameKey(Drugs[n].TradeName.text())].append(n);
+    }
+    return byName;
+}
+
+// Walks the data rows with their line numbers, blank rows left out.
+template <typename Visit>
+void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &summary,
+                const CsvMapping &mapping, Visit visit)
+{
+    for (qsizetype i = firstRowHeadings ? 1 : 0; i < table.rows.size(); ++i) {
+        const QStringList &row = table.rows[i];
+        if (isBlankRow(row))
+            continue;
+        const QString name = storedForm(cell(row, mapping[CsvField::TradeName]));
+        if (!hasColumns(row, mapping) || name.isEmpty()) {
+            summary.unreadableLines.append(table.lines[i]);
+            continue;
+        }
+        visit(row, name, table.lines[i]);
+    }
+}
+
+} // namespace
+
+CsvTable ParseCsv(QByteArrayView bytes)
+{
+    CsvTable table;
+    const QString text = decodeCsv(bytes, table.utf8);
+    table.separator = detectSeparator(text);
+
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool fieldStarted = false;
+    int line = 1;
+    int rowLine = 1;
+    const auto endField = [&] {
+        row.append(field);
+        field.clear();
+        fieldStarted = false;
+    };
+    const auto endRow = [&] {
+        endField();
+        table.rows.append(row);
+        table.lines.append(rowLine);
+        row.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (ch == u'\n' || (ch == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+                    ++line;
+                field.append(ch);
+            }
+        } else if (ch == u'"' && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (ch == table.separator) {
+            endField();
+        } else if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endRow();
+            ++line;
+            rowLine = line;
+        } else {
+            field.append(ch);
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !field.isEmpty() || !row.isEmpty())
+        endRow();
+    return table;
+}
+
+std::optional<float> ParseCsvPrice(QStringView text)
+{
+    const std::optional<double> value = parseNumber(text);
+    if (!value || *value > 1e8)
+        return std::nullopt;
+    return float(*value);
+}
+
+std::optional<qint16> ParseCsvUnits(QStringView text)
+{
+    const std::optional<double> value = parseNumber(text);
+    if (!value || *value > 32767 || std::floor(*value) != *value)
+        return std::nullopt;
+    return qint16(*value);
+}
+
+QString CsvFieldCaption(CsvField field)
+{
+    switch (field) {
+    case CsvField::TradeName:
+        return QStringLiteral("الاسم التجاري");
+    case CsvField::GenericName:
+        return QStringLiteral("الاسم العلمي");
+    case CsvField::Company:
+        return QStringLiteral("الشركة");
+    case CsvField::Price:
+        return QStringLiteral("السعر");
+    case CsvField::Shape:
+        return QStringLiteral("الشكل الصيدلي");
+    case CsvField::Pharmacology:
+        return QStringLiteral("المجموعة الدوائية");
+    case CsvField::UnitsCount:
+        return QStringLiteral("عدد الوحدات");
+    }
+    return {};
+}
+
+QString CsvFieldKey(CsvField field)
+{
+    switch (field) {
+    case CsvField::TradeName:
+        return QStringLiteral("TradeName");
+    case CsvField::GenericName:
+        return QStringLiteral("GenericName");
+    case CsvField::Company:
+        return QStringLiteral("Company");
+    case CsvField::Price:
+        return QStringLiteral("Price");
+    case CsvField::Shape:
+        return QStringLiteral("Shape");
+    case CsvField::Pharmacology:
+        return QStringLiteral("Pharmacology");
+    case CsvField::UnitsCount:
+        return QStringLiteral("UnitsCount");
+    }
+    return {};
+}
+
+QString DrugNameKey(QStringView name)
+{
+    // Through the code page, as the name is stored: a character it cannot hold is stored as "?".
+    const QString stored = Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(name.toString().simplified()));
+    return Kolvo::CleanText(QStringView(stored).left(decltype(DrugRecord::TradeName)::Width))
+        .toCaseFolded();
+}
+
+CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
+                                     const CsvMapping &mapping, bool firstRowHeadings)
+{
+    CsvImportSummary summary;
+    if (mapping[CsvField::TradeName] < 0 || mapping[CsvField::Price] < 0)
+        return summary;
+    const QHash<QString, QList<int>> byName = catalogueByName(Drugs);
+    QSet<QString> seen;
+    forEachRow(table, firstRowHeadings, summary, mapping,
+               [&](const QStringList &row, const QString &name, int line) {
+                   const std::optional<float> price
+                       = ParseCsvPrice(cell(row, mapping[CsvField::Price]));
+                   if (!price) {
+                       summary.unreadableLines.append(line);
+                       return;
+                   }
+                   const QString key = DrugNameKey(name);
+                   if (seen.contains(key)) {
+                       ++summary.duplicates;
+                       return;
+                   }
+                   seen.insert(key);
+                   const auto found = byName.constFind(key);
+                   if (found == byName.cend()) {
+                       ++summary.notFound;
+                       return;
+                   }
+                   for (const int n : *found) {
+                       if (Drugs[n].Price.value() == *price) {
+                           ++summary.unchanged;
+                       } else {
+                           Drugs[n].Price.setValue(*price);
+                           ++summary.updated;
+                       }
+                   }
+               });
+    return summary;
+}
+
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
+                                 bool firstRowHeadings)
+{
+    CsvImportSummary summary;
+    if (mapping[CsvField::TradeName] < 0)
+        return summary;
+    QSet<QString> known;
+    for (int n = 1; n <= Drugs.capacity(); ++n) {
+        if (!Drugs[n].isFree())
+            known.insert(DrugNameKey(Drugs[n].TradeName.text()));
+    }
+    int nextFree = 1;
+    forEachRow(table, firstRowHeadings, summary, mapping,
+               [&](const QStringList &row, const QString &name, int line) {
+                   const QString priceText = cell(row, mapping[CsvField::Price]).trimmed();
+                   const QString unitsText = cell(row, mapping[CsvField::UnitsCount]).trimmed();
+                   const std::optional<float> price
+                       = priceText.isEmpty() ? std::optional<float>(0) : ParseCsvPrice(priceText);
+                   const std::optional<qint16> units
+                       = unitsText.isEmpty() ? std::optional<qint16>(0) : ParseCsvUnits(unitsText);
+                   if (!price || !units) {
+                       summary.unreadableLines.append(line);
+                       return;
+                   }
+                   const QString key = DrugNameKey(name);
+                   if (known.contains(key)) {
+                       ++summary.duplicates;
+                       return;
+                   }
+                   known.insert(key);
+                   while (nextFree <= Drugs.capacity() && !Drugs[nextFree].isFree())
+                       ++nextFree;
+                   if (nextFree > Drugs.capacity()) {
+                       ++summary.notFitting;
+                       return;
+                   }
+                   DrugRecord &drug = Drugs[nextFree];
+                   drug.TradeName.setText(name);
+                   drug.GenericName.setText(storedForm(cell(row, mapping[CsvField::GenericName])));
+                   drug.Company.setText(storedForm(cell(row, mapping[CsvField::Company])));
+                   drug.Shape.setText(storedForm(cell(row, mapping[CsvField::Shape])));
+                   drug.Pharmacology.setText(
+                       storedForm(cell(row, mapping[CsvField::Pharmacology])));
+                   drug.Price.setValue(*price);
+                   drug.UnitsCount.setValue(*units);
+                   ++summary.added;
+               });
+    return summary;
+}
+
+QString CsvSummaryText(const CsvImportSummary &summary, bool prices)
+{
+    QStringList lines;
+    if (prices) {
+        lines << (summary.updated > 0 ? QStringLiteral("تم تحديث سعر %1 دواء").arg(summary.updated)
+                                      : QStringLiteral("لم يتغير أي سعر: لم يتم تعديل أي سجل"));
+        lines << QStringLiteral("بنفس السعر دون تغيير: %1").arg(summary.unchanged);
+        lines << QStringLiteral("غير موجود في قائمة الأدوية: %1").arg(summary.notFound);
+    } else {
+        lines << (summary.added > 0 ? QStringLiteral("تمت إضافة %1 دواء").arg(summary.added)
+                                    : QStringLiteral("لم تتم إضافة أي دواء"));
+        lines << QStringLiteral("لا مكان لها (القائمة تتسع لـ %1 دواء): %2")
+                     .arg(MaxDrugs)
+                     .arg(summary.notFitting);
+    }
+    lines << QStringLiteral("مكررة تم تخطيها: %1").arg(summary.duplicates);
+    if (summary.unreadableLines.isEmpty()) {
+        lines << QStringLiteral("صفوف غير مقروءة: 0");
+    } else {
+        QStringList numbers;
+        for (const int line : summary.unreadableLines)
+            numbers << QString::number(line);
+        constexpr int Shown = 50;
+        QString list = numbers.mid(0, Shown).join(QStringLiteral("، "));
+        if (numbers.size() > Shown)
+            list += QStringLiteral(" ...");
+        lines << QStringLiteral("صفوف غير مقروءة: %1 (الأسطر: %2)")
+                     .arg(summary.unreadableLines.size())
+                     .arg(list);
+    }
+    return lines.join(u'\n');
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/drugs/DrugRecord.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// Drug lists and price lists received as spreadsheets saved as CSV: UTF-8 (with or without a
+// byte-order mark) or code page 1256; fields separated by commas, semicolons or tabs; quoted
+// fields may hold separators, doubled quotes and line breaks.
+struct CsvTable
+{
+    QList<QStringList> rows;
+    QList<int> lines; // the line of the file (from 1) on which each row starts
+    QChar separator = u',';
+    bool utf8 = true;
+};
+
+CsvTable ParseCsv(QByteArrayView bytes);
+
+// A price as written in a list: "12.5", "12,50", "1,250.75", "1.250,75"; a comma followed by
+// exactly three digits groups thousands. Nothing for text that is not a finite number of at most
+// 100000000, or is negative.
+std::optional<float> ParseCsvPrice(QStringView text);
+// A units count: a whole number from 0 to 32767 ("20", "20.0").
+std::optional<qint16> ParseCsvUnits(QStringView text);
+
+// The drug fields a column can be mapped to, in the order the mapping screen shows them.
+enum class CsvField { TradeName, GenericName, Company, Price, Shape, Pharmacology, UnitsCount };
+constexpr int CsvFieldCount = 7;
+QString CsvFieldCaption(CsvField field);
+QString CsvFieldKey(CsvField field);
+
+// For each field, the column (from 0) it is read from; -1 when no column is mapped to it.
+struct CsvMapping
+{
+    std::array<int, CsvFieldCount> columns{-1, -1, -1, -1, -1, -1, -1};
+    int &operator[](CsvField field) { return columns[std::size_t(field)]; }
+    int operator[](CsvField field) const { return columns[std::size_t(field)]; }
+};
+
+// The text by which a trade name is matched: as the catalogue would store it (spaces collapsed,
+// cut to the field's width), letter case ignored.
+QString DrugNameKey(QStringView name);
+
+struct CsvImportSummary
+{
+    int updated = 0; // drugs whose price changed
+    int unchanged = 0; // drugs found with the same price
+    int added = 0;
+    int duplicates = 0; // rows repeating an earlier row, or (when adding) a drug already there
+    int notFound = 0; // price rows naming no drug of the catalogue
+    int notFitting = 0; // new drugs for which no free record was left
+    QList<int> unreadableLines; // rows without a name, or with a price or units not a number
+
+    bool changed() const { return updated > 0 || added > 0; }
+};
+
+// Sets the price of every drug whose trade name matches a row. The first row naming a drug
+// decides its price; later rows naming it count as duplicates.
+CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
+                                     const CsvMapping &mapping, bool firstRowHeadings);
+// Puts every row whose trade name is not in the catalogue into the lowest free record: names and
+// texts in upper case, cut to the field widths. Alternative and reserved bytes of the slot stay.
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
+                                 bool firstRowHeadings);
+
+// The summary as the user reads it, in Arabic.
+QString CsvSummaryText(const CsvImportSummary &summary, bool prices);

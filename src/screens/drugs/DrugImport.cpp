@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/drugs/DrugImport.h"
+
+#include "core/app/ProgramState.h"
+#include "core/drugs/CatalogueReplace.h"
+#include "core/drugs/ModDrugEye.h"
+#include "screens/common/MessageBox.h"
+#include "screens/common/Pointer.h"
+#include "screens/drugs/FormCsvImport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QProgressDialog>
+
+namespace {
+
+int namedRecords(const std::vector<DrugEyeRecord> &records)
+{
+    int count = 0;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        count += records[i].isFree() ? 0 : 1;
+    return count;
+}
+
+QString chooseDrugEyeFile(QWidget *parent, const QString &desktopFolder)
+{
+    const QString onDesktop = desktopFolder + DrugEyeFileName;
+    if (Kolvo::FileExists(onDesktop))
+        return onDesktop;
+    MessageBox::show(parent,
+                     QStringLiteral("install drug eye...copy its  drug  database file to "
+                                    "your desktop"));
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("اختر ملف قاعدة بيانات عين الدواء (DEB.Dll)"), desktopFolder,
+        QStringLiteral("DEB.Dll (*.dll *.Dll *.DLL);;كل الملفات (*)"));
+}
+
+} // namespace
+
+bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
+                     const QString &doneText)
+{
+    Kolvo::ShowHourglass();
+    const CatalogueReplacement replaced
+        = ReplaceDrugCatalogue(state.Drugs, std::move(next), state.clock.now());
+    Kolvo::ShowArrow();
+    if (!replaced.status) {
+        MessageBox::show(
+            parent,
+            QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف\n%1\nالسبب: %2\n"
+                           "قائمة الأدوية كما كانت دون أي تغيير.")
+                .arg(QDir::toNativeSeparators(replaced.status.path()), replaced.status.reason()),
+            MessageBox::Icon::Error);
+        return false;
+    }
+    QString text = doneText;
+    if (!replaced.backupPath.isEmpty()) {
+        text += QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة في:\n%1")
+                    .arg(QDir::toNativeSeparators(replaced.backupPath));
+    }
+    MessageBox::show(parent, text, MessageBox::Icon::Information);
+    return true;
+}
+
+bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopFolder)
+{
+    const QString path = chooseDrugEyeFile(parent, desktopFolder);
+    if (path.isEmpty())
+        return false;
+
+    std::vector<DrugEyeRecord> records;
+    Kolvo::ShowHourglass();
+    const IoStatus read = ReadDrugEyeFile(path, records);
+    Kolvo::ShowArrow();
+    if (!read) {
+        MessageBox::show(parent,
+                         QStringLiteral("تعذرت قراءة ملف عين الدواء\n%1\nالسبب: %2\n"
+                                        "لم يتغير شيء في قائمة الأدوية.")
+                             .arg(QDir::toNativeSeparators(read.path()), read.reason()),
+                         MessageBox::Icon::Error);
+        return false;
+    }
+
+    const int inFile = namedRecords(records);
+    if (!MessageBox::ask(parent,
+                         QStringLiteral("سيحل محتوى الملف محل قائمة الأدوية الحالية:\n"
+                                        "سيتم استبدال %1 دواء موجود بـ %2 دواء من الملف\n%3\n"
+                                        "ستحفظ نسخة من القائمة الحالية بجانبها قبل الاستبدال.\n"
+                                        "هل تريد المتابعة؟")
+                             .arg(DrugsInUse(state.Drugs))
+                             .arg(inFile)
+                             .arg(QDir::toNativeSeparators(path)))) {
+        return false;
+    }
+
+    // The import works on a copy, so stopping it, or a failed write, leaves the catalogue as it
+    // was.
+    DrugStore next = state.Drugs;
+    QProgressDialog progress(QStringLiteral("جاري استيراد الأدوية..."), QStringLiteral("إيقاف"), 0,
+                             next.capacity(), parent);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(QStringLiteral("استيراد من تطبيق عين الدواء"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const bool filled = FillCatalogueFromDrugEye(next, records, [&](int done, int total) {
+        if (done % 200 == 0 || done == total) {
+            progress.setValue(done);
+            QApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    if (!filled) {
+        MessageBox::show(parent,
+                         QStringLiteral("تم إيقاف الاستيراد، ولم يتغير شيء في قائمة الأدوية."),
+                         MessageBox::Icon::Information);
+        return false;
+    }
+    const int imported = DrugsInUse(next);
+    return CommitCatalogue(state, parent, std::move(next),
+                           QStringLiteral("تم استيراد %1 دواء من الملف.").arg(imported));
+}
+
+void ImportDrugsFromCsv(ProgramState &state, QWidget *parent)
+{
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("اختر ملف الأدوية أو الأسعار"), Kolvo::DesktopFolder(),
+        QStringLiteral("CSV (*.csv *.txt);;كل الملفات (*)"));
+    if (path.isEmpty())
+        return;
+    FormCsvImport::Run(state, parent, path);
+}

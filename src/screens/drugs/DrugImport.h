@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/common/Files.h"
+#include "core/drugs/DrugRecord.h"
+
+#include <QString>
+
+class ProgramState;
+class QWidget;
+
+// Rebuilds the catalogue from the drug-index database DEB.Dll on the desktop (or a file the user
+// picks when it is not there): asks first, with the number of drugs it replaces, keeps a copy of
+// the old catalogue and replaces the file in one step. True when the catalogue was replaced.
+bool ImportDrugEye(ProgramState &state, QWidget *parent,
+                   const QString &desktopFolder = Kolvo::DesktopFolder());
+
+// Updates prices, or adds new drugs, from a spreadsheet saved as CSV that the user picks.
+void ImportDrugsFromCsv(ProgramState &state, QWidget *parent);
+
+// Makes next (a changed copy of the catalogue) the catalogue: keeps a dated copy of the old file,
+// writes the new one in one step and tells the user the outcome, adding doneText on success.
+// True when the catalogue was replaced.
+bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
+                     const QString &doneText);

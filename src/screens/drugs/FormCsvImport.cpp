@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/drugs/FormCsvImport.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "core/drugs/CatalogueReplace.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+#include "screens/common/WidgetHelpers.h"
+#include "screens/drugs/DrugImport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PreviewRows = 10;
+const QString ByPosition = QStringLiteral("#");
+
+} // namespace
+
+FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_table(std::move(table))
+    , m_headings(new QCheckBox(QStringLiteral("الصف الأول عناوين الأعمدة"), this))
+    , m_preview(new QTableWidget(this))
+{
+    setObjectName(QStringLiteral("FormCsvImport"));
+    setWindowTitle(QStringLiteral("استيراد من ملف CSV"));
+    setLayoutDirection(Qt::RightToLeft);
+    for (const QStringList &row : std::as_const(m_table.rows))
+        m_columns = qMax(m_columns, int(row.size()));
+
+    m_headings->setObjectName(QStringLiteral("ChkHeadings"));
+    m_headings->setChecked(true);
+    m_preview->setObjectName(QStringLiteral("GridPreview"));
+    m_preview->setAccessibleName(QStringLiteral("أول صفوف الملف"));
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setLayoutDirection(Qt::LeftToRight);
+
+    auto *form = new QFormLayout;
+    for (int f = 0; f < CsvFieldCount; ++f) {
+        const auto field = CsvField(f);
+        auto *choice = new QComboBox(this);
+        choice->setObjectName(QStringLiteral("Cmb") + CsvFieldKey(field));
+        auto *caption = new QLabel(CsvFieldCaption(field), this);
+        caption->setBuddy(choice);
+        choice->setAccessibleName(CsvFieldCaption(field));
+        form->addRow(caption, choice);
+        m_choices.append(choice);
+    }
+
+    auto *prices = Kolvo::NamedButton(this, QStringLiteral("BtnUpdatePrices"),
+                                      QStringLiteral("تحديث الأسعار"));
+    auto *add = Kolvo::NamedButton(this, QStringLiteral("BtnAddNew"),
+                                   QStringLiteral("إضافة الأدوية الجديدة"));
+    auto *close = Kolvo::NamedButton(this, QStringLiteral("BtnClose"), QStringLiteral("إغلاق"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(prices);
+    buttons->addWidget(add);
+    buttons->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2):")
+            .arg(m_table.rows.size())
+            .arg(m_table.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1256")),
+        this));
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_headings);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(m_headings, &QCheckBox::toggled, this, [this] {
+        fillPreview();
+        fillColumnChoices();
+        restoreMapping();
+    });
+    connect(prices, &Labutton::clicked, this, [this] { run(true); });
+    connect(add, &Labutton::clicked, this, [this] { run(false); });
+    connect(close, &Labutton::clicked, this, &QDialog::reject);
+
+    fillPreview();
+    fillColumnChoices();
+    restoreMapping();
+    resize(760, 640);
+}
+
+void FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageBox::show(parent,
+                         QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString()),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    CsvTable table = ParseCsv(file.readAll());
+    if (table.rows.isEmpty()) {
+        MessageBox::show(parent,
+                         QStringLiteral("الملف فارغ: لا توجد صفوف لاستيرادها\n%1")
+                             .arg(QDir::toNativeSeparators(path)),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    FormCsvImport screen(state, std::move(table), parent);
+    screen.exec();
+}
+
+QString FormCsvImport::mappingFile(const ProgramState &state)
+{
+    return state.folders.dataFile(QStringLiteral("CsvColumns.txt"));
+}
+
+QString FormCsvImport::columnHeading(int column) const
+{
+    if (m_headings->isChecked() && !m_table.rows.isEmpty() && column < m_table.rows[0].size())
+        return m_table.rows[0][column].trimmed();
+    return QString();
+}
+
+void FormCsvImport::fillPreview()
+{
+    const qsizetype first = m_headings->isChecked() ? 1 : 0;
+    const qsizetype shown = qMin<qsizetype>(PreviewRows, m_table.rows.size() - first);
+    m_preview->clear();
+    m_preview->setColumnCount(m_columns);
+    m_preview->setRowCount(int(qMax<qsizetype>(0, shown)));
+    QStringList headings;
+    for (int c = 0; c < m_columns; ++c) {
+        const QString heading = columnHeading(c);
+        headings << (heading.isEmpty() ? QString::number(c + 1) : heading);
+    }
+    m_preview->setHorizontalHeaderLabels(headings);
+    for (qsizetype r = 0; r < shown; ++r) {
+        const QStringList &row = m_table.rows[first + r];
+        for (int c = 0; c < row.size(); ++c)
+            m_preview->setItem(int(r), c, new QTableWidgetItem(row[c]));
+    }
+    m_preview->resizeColumnsToContents();
+}
+
+void FormCsvImport::fillColumnChoices()
+{
+    for (QComboBox *choice : std::as_const(m_choices)) {
+        choice->clear();
+        choice->addItem(QStringLiteral("(لا شيء)"), -1);
+        for (int c = 0; c < m_columns; ++c) {
+            const QString heading = columnHeading(c);
+            choice->addItem(heading.isEmpty()
+                                ? QStringLiteral("العمود %1").arg(c + 1)
+                                : QStringLiteral("العمود %1: %2").arg(c + 1).arg(heading),
+                            c);
+        }
+    }
+}
+
+CsvMapping FormCsvImport::mapping() const
+{
+    CsvMapping result;
+    for (int f = 0; f < CsvFieldCount; ++f)
+        result.columns[std::size_t(f)] = m_choices[f]->currentData().toInt();
+    return result;
+}
+
+// One line per field: its key, "=", then the column's heading, or "#" and its number when the
+// file had no headings.
+void FormCsvImport::rememberMapping() const
+{
+    QStringList lines;
+    const CsvMapping current = mapping();
+    for (int f = 0; f < CsvFieldCount; ++f) {
+        const int column = current.columns[std::size_t(f)];
+        if (column < 0)
+            continue;
+        const QString heading = columnHeading(column);
+        lines << CsvFieldKey(CsvField(f)) + u'='
+                + (heading.isEmpty() ? ByPosition + QString::number(column + 1) : heading);
+    }
+    // A mapping not remembered costs the user a few clicks next time; it is not worth a message.
+    Kolvo::WriteLines(mappingFile(m_state), lines);
+}
+
+void FormCsvImport::restoreMapping()
+{
+    const std::optional<QStringList> lines = Kolvo::ReadLines(mappingFile(m_state));
+    if (!lines)
+        return;
+    for (const QString &line : *lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals);
+        const QString value = line.mid(equals + 1);
+        for (int f = 0; f < CsvFieldCount; ++f) {
+            if (CsvFieldKey(CsvField(f)) != key)
+                continue;
+            int column = -1;
+            if (value.startsWith(ByPosition)) {
+                bool ok = false;
+                const int number = value.mid(1).toInt(&ok);
+                column = ok && number >= 1 && number <= m_columns ? number - 1 : -1;
+            } else {
+                for (int c = 0; c < m_columns && column < 0; ++c) {
+                    if (columnHeading(c).compare(value, Qt::CaseInsensitive) == 0)
+                        column = c;
+                }
+            }
+            if (column >= 0)
+                m_choices[f]->setCurrentIndex(m_choices[f]->findData(column));
+        }
+    }
+}
+
+void FormCsvImport::run(bool prices)
+{
+    const CsvMapping current = mapping();
+    if (current[CsvField::TradeName] < 0 || (prices && current[CsvField::Price] < 0)) {
+        MessageBox::show(this,
+                         prices ? QStringLiteral("اختر عمود الاسم التجاري وعمود السعر أولا.")
+                                : QStringLiteral("اختر عمود الاسم التجاري أولا."),
+                         MessageBox::Icon::Information);
+        return;
+    }
+    rememberMapping();
+
+    DrugStore next = m_state.Drugs;
+    const CsvImportSummary summary = prices
+        ? UpdatePricesFromCsv(next, m_table, current, m_headings->isChecked())
+        : AddDrugsFromCsv(next, m_table, current, m_headings->isChecked());
+    const QString report = CsvSummaryText(summary, prices);
+    if (!summary.changed()) {
+        MessageBox::show(this, report, MessageBox::Icon::Information);
+        return;
+    }
+    const QString question = prices
+        ? QStringLiteral("سيتم تغيير سعر %1 دواء في قائمة الأدوية.").arg(summary.updated)
+        : QStringLiteral("ستتم إضافة %1 دواء إلى قائمة الأدوية (بها الآن %2 دواء).")
+              .arg(summary.added)
+              .arg(DrugsInUse(m_state.Drugs));
+    if (!MessageBox::ask(this,
+                         question
+                             + QStringLiteral("\nستحفظ نسخة من القائمة الحالية بجانبها قبل "
+                                              "التغيير.\nهل تريد المتابعة؟"))) {
+        return;
+    }
+    CommitCatalogue(m_state, this, std::move(next), report);
+}

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/drugs/FormDrugsEditor.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Text.h"
+#include "core/drugs/ModDrugs.h"
+#include "screens/common/ClickableLabel.h"
+#include "screens/common/LabelledField.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+#include "screens/common/RowList.h"
+#include "screens/common/WidgetHelpers.h"
+#include "screens/drugs/DrugImport.h"
+#include "screens/drugs/FFFDS.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const BoxTag = "tag";
+
+} // namespace
+
+FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_number(new QLabel(this))
+    , m_tradeName(new QLineEdit(this))
+    , m_price(new QLineEdit(this))
+    , m_units(new QLineEdit(this))
+    , m_generic(new QLineEdit(this))
+    , m_company(new QLineEdit(this))
+    , m_shape(new QLineEdit(this))
+    , m_pharma(new QLineEdit(this))
+    , m_strips(new QLineEdit(this))
+    , m_alternative(new QLineEdit(this))
+    , m_helper(new QFrame(this))
+    , m_completions(new RowList(QStringLiteral("List1"), m_helper))
+{
+    setObjectName(QStringLiteral("FormDrugsEditor"));
+    setWindowTitle(QStringLiteral("Drug database editor"));
+    if (parent)
+        setWindowIcon(parent->windowIcon());
+    // Drug names are English: the boxes read left to right inside the Arabic program.
+    setLayoutDirection(Qt::LeftToRight);
+
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnufile"));
+    QAction *drugEye = file->addAction(QStringLiteral("استيراد من تطبيق عين الدواء"));
+    drugEye->setObjectName(QStringLiteral("mnu_file_importfrom_drugeye"));
+    QAction *csv = file->addAction(QStringLiteral("استيراد من ملف CSV"));
+    csv->setObjectName(QStringLiteral("mnu_file_importfrom_csv"));
+
+    auto *form = new QFormLayout;
+    const struct
+    {
+        const char16_t *label;
+        const char16_t *caption;
+        QWidget *box;
+        const char16_t *name;
+    } fields[] = {
+        {u"Label10", u"ID", m_number, u"LLLDNI"},
+        {u"Label2", u"Trade Name", m_tradeName, u"TextDrugName"},
+        {u"Label3", u"Price", m_price, u"TextPrice"},
+        {u"Label4", u"Units", m_units, u"TextUnitsCount"},
+        {u"Label5", u"Generic Name", m_generic, u"TextGenricName"},
+        {u"Label6", u"Company", m_company, u"TextCompany"},
+        {u"Label7", u"Shape", m_shape, u"TextShape"},
+        {u"Label8", u"Pharmacology", m_pharma, u"TextPharma"},
+        {u"Label12", u"Strips", m_strips, u"TextStrips"},
+    };
+    for (const auto &field : fields) {
+        Kolvo::AddLabelledField(form, QString::fromUtf16(field.label),
+                                QString::fromUtf16(field.caption), field.box,
+                                QString::fromUtf16(field.name));
+    }
+    auto *alternativeRow = new QWidget(this);
+    auto *alternativeLayout = new QHBoxLayout(alternativeRow);
+    alternativeLayout->setContentsMargins(0, 0, 0, 0);
+    auto *getAlternative
+        = Kolvo::NamedButton(this, QStringLiteral("BtnGEtAlter"), QStringLiteral("..."));
+    alternativeLayout->addWidget(m_alternative, 1);
+    alternativeLayout->addWidget(getAlternative);
+    Kolvo::AddLabelledField(form, QStringLiteral("Label11"), QStringLiteral("Alternamtive"),
+                            m_alternative, QStringLiteral("TextAlter"), alternativeRow);
+
+    auto *searchButton
+        = Kolvo::NamedButton(this, QStringLiteral("CmdSearch"), QStringLiteral("Search"));
+    auto *newButton
+        = Kolvo::NamedButton(this, QStringLiteral("CustomButton1"), QStringLiteral("New"));
+    auto *saveButton = Kolvo::NamedButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(searchButton);
+    buttons->addWidget(newButton);
+    buttons->addWidget(saveButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    // The completion panel floats over the boxes below the one it serves, outside the layout.
+    m_helper->setObjectName(QStringLiteral("PPPHelper"));
+    m_helper->setFrameShape(QFrame::Box);
+    m_helper->setAutoFillBackground(true);
+    auto *helperTitle = new QLabel(m_helper);
+    helperTitle->setObjectName(QStringLiteral("Label1"));
+    auto *hide = new ClickableLabel(QStringLiteral("X"), m_helper);
+    hide->setObjectName(QStringLiteral("LLLPPPHelperHide"));
+    hide->setAccessibleName(QStringLiteral("إخفاء الاقتراحات"));
+    m_completions->setAccessibleName(QStringLiteral("اقتراحات"));
+    helperTitle->setBuddy(m_completions);
+    auto *helperTop = new QHBoxLayout;
+    helperTop->addWidget(helperTitle, 1);
+    helperTop->addWidget(hide);
+    auto *helperLayout = new QVBoxLayout(m_helper);
+    helperLayout->setContentsMargins(2, 2, 2, 2);
+    helperLayout->addLayout(helperTop);
+    helperLayout->addWidget(m_completions);
+    m_helper->hide();
+
+    for (QLineEdit *box : {m_tradeName, m_generic, m_pharma, m_shape})
+        box->installEventFilter(this);
+
+    connect(searchButton, &Labutton::clicked, this, &FormDrugsEditor::search);
+    connect(newButton, &Labutton::clicked, this, &FormDrugsEditor::newDrug);
+    connect(saveButton, &Labutton::clicked, this, &FormDrugsEditor::save);
+    connect(getAlternative, &Labutton::clicked, this, &FormDrugsEditor::pickAlternative);
+    connect(hide, &ClickableLabel::clicked, m_helper, &QWidget::hide);
+    connect(m_completions, &QAbstractItemView::clicked, this, &FormDrugsEditor::completionChosen);
+    connect(drugEye, &QAction::triggered, this, &FormDrugsEditor::importDrugEye);
+    connect(csv, &QAction::triggered, this, &FormDrugsEditor::importCsv);
+
+    // The record before the first free one: the drug added last when the catalogue is filled from
+    // the top. A full catalogue shows its last record.
+    const int free = FindFreeDrugSlot(m_state.Drugs);
+    const int n = free == 0 ? m_state.Drugs.capacity() : free - 1;
+    showNumber(n);
+    ShowPage(n);
+    resize(560, 480);
+}
+
+int FormDrugsEditor::shownDrug() const
+{
+    return int(Kolvo::RoundHalfEven(Kolvo::Val(m_number->text())));
+}
+
+void FormDrugsEditor::showNumber(int n)
+{
+    m_number->setText(QString::number(n));
+}
+
+void FormDrugsEditor::ShowPage(int id)
+{
+    if (!m_state.Drugs.isRecordNumber(id))
+        return;
+    QString strips;
+    const DrugFormValues values = DrugFormFromRecord(m_state.Drugs[id], &strips);
+    m_tradeName->setText(values.TradeName);
+    m_shape->setText(values.Shape);
+    m_generic->setText(values.GenericName);
+    m_company->setText(values.Company);
+    m_pharma->setText(values.Pharmacology);
+    m_alternative->setText(values.Alternative);
+    m_price->setText(values.Price);
+    m_units->setText(values.UnitsCount);
+    m_strips->setText(strips);
+}
+
+void FormDrugsEditor::newDrug()
+{
+    const int n = FindFreeDrugSlot(m_state.Drugs);
+    if (n == 0) {
+        MessageBox::show(this,
+                         QStringLiteral("لا يمكن إضافة دواء جديد: قائمة الأدوية ممتلئة (%1 دواء).\n"
+                                        "عدّل دواء موجودا بدلا من ذلك.")
+                             .arg(m_state.Drugs.capacity()),
+                         MessageBox::Icon::Information);
+        return;
+    }
+    showNumber(n);
+    ShowPage(n);
+}
+
+void FormDrugsEditor::search()
+{
+    const std::optional<int> chosen = FFFDS::Ask(m_state, this);
+    // A cancelled search shows no drug: the boxes keep their text, but nothing is saved over it.
+    const int n = chosen.value_or(0);
+    showNumber(n);
+    ShowPage(n);
+}
+
+std::optional<int> FormDrugsEditor::editableDrug(const QString &action)
+{
+    const int n = shownDrug();
+    if (m_state.Drugs.isRecordNumber(n))
+        return n;
+    MessageBox::show(this,
+                     QStringLiteral("%1: لا يوجد دواء معروض.\n"
+                                    "اضغط New لدواء جديد أو Search لفتح دواء موجود.")
+                         .arg(action),
+                     MessageBox::Icon::Information);
+    return std::nullopt;
+}
+
+void FormDrugsEditor::save()
+{
+    const std::optional<int> n = editableDrug(QStringLiteral("لم يتم الحفظ"));
+    if (!n)
+        return;
+    DrugRecord &drug = m_state.Drugs[*n];
+    const DrugRecord before = drug;
+    const DrugFormValues values{m_tradeName->text(), m_price->text(),      m_units->text(),
+                                m_generic->text(),   m_company->text(),    m_shape->text(),
+                                m_pharma->text(),    m_alternative->text()};
+    if (const std::optional<QString> refused = StoreDrugForm(drug, values)) {
+        MessageBox::show(this, *refused, MessageBox::Icon::Error);
+        return;
+    }
+    if (const IoStatus status = SaveDrug(m_state.Drugs, *n); !status) {
+        // The catalogue in memory stays as the file has it; the boxes keep what was typed.
+        drug = before;
+        MessageBox::showSaveFailure(this, status);
+    }
+}
+
+void FormDrugsEditor::pickAlternative()
+{
+    const std::optional<int> n = editableDrug(QStringLiteral("لا يمكن اختيار البديل"));
+    if (!n)
+        return;
+    const std::optional<int> chosen = FFFDS::Ask(m_state, this,
+                                                 QStringLiteral("Select alternative to  ")
+                                                     + m_state.Drugs[*n].TradeName.text());
+    if (!chosen || *chosen <= 0 || !m_state.Drugs.isRecordNumber(*chosen))
+        return;
+    DrugRecord &drug = m_state.Drugs[*n];
+    const DrugRecord before = drug;
+    drug.Alternative.setText(m_state.Drugs[*chosen].TradeName.text());
+    if (const IoStatus status = SaveDrug(m_state.Drugs, *n); !status) {
+        drug = before;
+        MessageBox::showSaveFailure(this, status);
+        return;
+    }
+    ShowPage(*n);
+}
+
+void FormDrugsEditor::importDrugEye()
+{
+    ImportDrugEye(m_state, this);
+}
+
+void FormDrugsEditor::importCsv()
+{
+    ImportDrugsFromCsv(m_state, this);
+}
+
+bool FormDrugsEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            complete(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormDrugsEditor::complete(QLineEdit *box)
+{
+    const QPoint below = box->mapTo(this, QPoint(0, box->height()));
+    m_helper->setGeometry(below.x(), below.y(), box->width(), 180);
+    m_helper->hide();
+    m_completions->setRows({});
+    if (box->text().isEmpty())
+        return;
+    const CompletionBox which = box == m_tradeName ? CompletionBox::TradeName
+        : box == m_generic                         ? CompletionBox::GenericName
+        : box == m_pharma                          ? CompletionBox::Pharmacology
+                                                   : CompletionBox::Shape;
+    m_completions->setRows(CompletionRows(m_state.Drugs, m_state.GenericNames, which, box->text()));
+    m_completions->setProperty(BoxTag, box->objectName());
+    if (m_completions->rowCount() > 0) {
+        m_helper->show();
+        m_helper->raise();
+    }
+}
+
+void FormDrugsEditor::completionChosen(const QModelIndex &index)
+{
+    const QString row = index.data().toString();
+    const QString tag = m_completions->property(BoxTag).toString();
+    // A picked trade name is marked as a copy, so that saving it does not silently give two drugs
+    // the same name.
+    if (tag == m_tradeName->objectName())
+        m_tradeName->setText(row + QStringLiteral("   Copy"));
+    else if (auto *box = findChild<QLineEdit *>(tag))
+        box->setText(row);
+    m_helper->hide();
+}

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/RecordFixture.h"
+#include "common/TestProgram.h"
+#include "core/drugs/DrugCsv.h"
+#include "core/drugs/ModDrugs.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+constexpr int Alternative = 1383, Reserved1 = 126, DrugLength = 1433;
+
+CsvMapping mapping(int name, int price, int generic = -1, int units = -1)
+{
+    CsvMapping result;
+    result[CsvField::TradeName] = name;
+    result[CsvField::Price] = price;
+    result[CsvField::GenericName] = generic;
+    result[CsvField::UnitsCount] = units;
+    return result;
+}
+
+QString realList()
+{
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/../shared/data/egyptian-drugs.csv");
+}
+
+} // namespace
+
+class TestDrugCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void prices_data();
+    void prices();
+    void units_data();
+    void units();
+    void addPutsNewDrugsInFreeSlots();
+    void addStopsWhenTheCatalogueIsFull();
+    void updateChangesOnlyMatchingPrices();
+    void realListFillsTheCatalogueOnce();
+};
+
+void TestDrugCsv::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("quoted comma") << QByteArray("a,\"b,c\",d\r\ne,f,g\r\n")
+                                  << Rows{{u"a"_s, u"b,c"_s, u"d"_s}, {u"e"_s, u"f"_s, u"g"_s}}
+                                  << QList<int>{1, 2} << true;
+    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",x")
+                                    << Rows{{u"say \"hi\""_s, u"x"_s}} << QList<int>{1} << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,price\n")
+                                     << Rows{{u"name"_s, u"price"_s}} << QList<int>{1} << true;
+    QTest::newRow("semicolons") << QByteArray("a;12,50;d\n") << Rows{{u"a"_s, u"12,50"_s, u"d"_s}}
+                                << QList<int>{1} << true;
+    QTest::newRow("line break in quotes")
+        << QByteArray("\"one\ntwo\",x\ny,z\n") << Rows{{u"one\ntwo"_s, u"x"_s}, {u"y"_s, u"z"_s}}
+        << QList<int>{1, 3} << true;
+    QTest::newRow("code page 1256")
+        << QByteArray("\xC8\xC7\xD1\xC7,1\n") << Rows{{u"\u0628\u0627\u0631\u0627"_s, u"1"_s}}
+        << QList<int>{1} << false;
+    QTest::newRow("utf-8 arabic") << QByteArray("\xD8\xA8\xD8\xA7,1")
+                                  << Rows{{u"\u0628\u0627"_s, u"1"_s}} << QList<int>{1} << true;
+    QTest::newRow("empty fields") << QByteArray("a,,\n") << Rows{{u"a"_s, u""_s, u""_s}}
+                                  << QList<int>{1} << true;
+}
+
+void TestDrugCsv::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, lines);
+    QFETCH(bool, utf8);
+    const CsvTable table = ParseCsv(bytes);
+    QCOMPARE(table.rows, rows);
+    QCOMPARE(table.lines, lines);
+    QCOMPARE(table.utf8, utf8);
+}
+
+void TestDrugCsv::prices_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected"); // -1: not a price
+    QTest::newRow("point") << u"12.5"_s << 12.5;
+    QTest::newRow("decimal comma") << u"12,50"_s << 12.5;
+    QTest::newRow("thousands comma") << u"1,250"_s << 1250.0;
+    QTest::newRow("both, point last") << u"1,250.75"_s << 1250.75;
+    QTest::newRow("both, comma last") << u"1.250,75"_s << 1250.75;
+    QTest::newRow("spaces") << u" 7 "_s << 7.0;
+    QTest::newRow("words") << u"abc"_s << -1.0;
+    QTest::newRow("empty") << u""_s << -1.0;
+    QTest::newRow("negative") << u"-3"_s << -1.0;
+    QTest::newRow("two points") << u"12.5.3"_s << -1.0;
+    QTest::newRow("exponent") << u"1e5"_s << -1.0;
+    QTest::newRow("nan") << u"nan"_s << -1.0;
+    QTest::newRow("two commas") << u"12,5,0"_s << -1.0;
+    QTest::newRow("too large") << u"1000000000"_s << -1.0;
+}
+
+void TestDrugCsv::prices()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    const std::optional<float> price = ParseCsvPrice(text);
+    if (expected < 0)
+        QVERIFY(!price);
+    else
+        QCOMPARE(price, std::optional<float>(float(expected)));
+}
+
+void TestDrugCsv::units_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // -1: not a count
+    QTest::newRow("whole") << u"20"_s << 20;
+    QTest::newRow("whole with fraction zero") << u"20.0"_s << 20;
+    QTest::newRow("fraction") << u"20.5"_s << -1;
+    QTest::newRow("too many") << u"40000"_s << -1;
+    QTest::newRow("negative") << u"-1"_s << -1;
+}
+
+void TestDrugCsv::units()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const std::optional<qint16> units = ParseCsvUnits(text);
+    if (expected < 0)
+        QVERIFY(!units);
+    else
+        QCOMPARE(units, std::optional<qint16>(qint16(expected)));
+}
+
+void TestDrugCsv::addPutsNewDrugsInFreeSlots()
+{
+    TestProgram program;
+    DrugStore &Drugs = program.state->Drugs;
+    Drugs[1].TradeName.setText(u"PANADOL 500");
+    Drugs[3].TradeName.setText(u"BRUFEN");
+    // A free slot that once held a drug: its link and reserved bytes stay.
+    Drugs[2].Alternative.setText(u"OLD LINK");
+    std::memset(reinterpret_cast<char *>(&Drugs[2]) + Reserved1, 0x5A, 1000);
+    const QByteArray before2(reinterpret_cast<const char *>(&Drugs[2]), DrugLength);
+
+    const CsvTable table = ParseCsv("name;price;generic;units\n"
+                                    "panadol   500;20,5;x;1\n"
+                                    "New drug;12,50;paracetamol;20\n"
+                                    "NEW  DRUG;3;;\n"
+                                    ";5;;\n"
+                                    "Other;abc;;\n"
+                                    "Short\n"
+                                    "\n"
+                                    "Third;;;\n"
+                                    "Bad units;1;;2.5\n");
+    const CsvImportSummary summary = AddDrugsFromCsv(Drugs, table, mapping(0, 1, 2, 3), true);
+    QCOMPARE(summary.added, 2);
+    QCOMPARE(summary.duplicates, 2);
+    QCOMPARE(summary.notFitting, 0);
+    QCOMPARE(summary.unreadableLines, (QList<int>{5, 6, 7, 10}));
+
+    QCOMPARE(Drugs[2].TradeName.text(), u"NEW DRUG"_s);
+    QCOMPARE(Drugs[2].GenericName.text(), u"PARACETAMOL"_s);
+    QCOMPARE(Drugs[2].Price.value(), 12.5f);
+    QCOMPARE(Drugs[2].UnitsCount.value(), qint16(20));
+    const QByteArray after2(reinterpret_cast<const char *>(&Drugs[2]), DrugLength);
+    QCOMPARE(after2.mid(Reserved1, 1000), before2.mid(Reserved1, 1000));
+    QCOMPARE(after2.mid(Alternative), before2.mid(Alternative));
+    QCOMPARE(Drugs[4].TradeName.text(), u"THIRD"_s);
+    QCOMPARE(Drugs[4].Price.value(), 0.f);
+    QCOMPARE(Drugs[1].Price.value(), 0.f);
+}
+
+void TestDrugCsv::addStopsWhenTheCatalogueIsFull()
+{
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
+    small[1].TradeName.setText(u"A");
+    const CsvTable table = ParseCsv("B,1\nC,2\nD,3\nC,4\n");
+    const CsvImportSummary summary = AddDrugsFromCsv(small, table, mapping(0, 1), false);
+    QCOMPARE(summary.added, 1);
+    QCOMPARE(summary.notFitting, 2);
+    QCOMPARE(summary.duplicates, 1);
+    QCOMPARE(small[2].TradeName.text(), u"B"_s);
+}
+
+void TestDrugCsv::updateChangesOnlyMatchingPrices()
+{
+    TestProgram program;
+    DrugStore &Drugs = program.state->Drugs;
+    Drugs[1].TradeName.setText(u"PANADOL 500");
+    Drugs[1].Price.setValue(10.f);
+    Drugs[2].TradeName.setText(u"SAME");
+    Drugs[2].Price.setValue(4.25f);
+    Drugs[5].TradeName.setText(u"PANADOL 500"); // a second drug of that name changes too
+    const CsvTable table = ParseCsv("\xEF\xBB\xBFname,price\r\n"
+                                    "panadol  500,\"11,5\"\r\n"
+                                    "PANADOL 500,99\r\n"
+                                    "Missing,4\r\n"
+                                    "same,4.25\r\n"
+                                    "same too,\r\n");
+    const CsvImportSummary summary = UpdatePricesFromCsv(Drugs, table, mapping(0, 1), true);
+    QCOMPARE(summary.updated, 2);
+    QCOMPARE(summary.unchanged, 1);
+    QCOMPARE(summary.duplicates, 1);
+    QCOMPARE(summary.notFound, 1);
+    QCOMPARE(summary.unreadableLines, QList<int>{6});
+    QCOMPARE(Drugs[1].Price.value(), 11.5f);
+    QCOMPARE(Drugs[5].Price.value(), 11.5f);
+
+    const CsvImportSummary again = UpdatePricesFromCsv(Drugs, table, mapping(0, 1), true);
+    QVERIFY(!again.changed());
+    QCOMPARE(again.unchanged, 3);
+}
+
+void TestDrugCsv::realListFillsTheCatalogueOnce()
+{
+    QFile file(realList());
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("the Egyptian drug list is not beside the project");
+    const CsvTable table = ParseCsv(file.readAll());
+    QCOMPARE(table.rows.size(), 25071);
+    TestProgram program;
+    DrugStore &Drugs = program.state->Drugs;
+    // commercial_name_en, ..., scientific_name = 2, manufacturer = 3, price_egp = 6
+    CsvMapping columns = mapping(0, 6, 2);
+    columns[CsvField::Company] = 3;
+    const CsvImportSummary added = AddDrugsFromCsv(Drugs, table, columns, true);
+    QCOMPARE(added.added, MaxDrugs);
+    QVERIFY(added.unreadableLines.isEmpty());
+    // Names that are the same once cut to the catalogue's 50 characters are one drug.
+    QCOMPARE(added.added + added.duplicates + added.notFitting, 25070);
+    QVERIFY(added.notFitting >= 5000);
+    QCOMPARE(FindFreeDrugSlot(Drugs), 0);
+
+    const CsvImportSummary prices = UpdatePricesFromCsv(Drugs, table, columns, true);
+    QVERIFY(!prices.changed());
+    QCOMPARE(prices.unchanged + prices.notFound + prices.duplicates, 25070);
+    QVERIFY(CsvSummaryText(prices, true).contains(u"لم يتم تعديل أي سجل"_s));
+}
+
+QTEST_GUILESS_MAIN(TestDrugCsv)
+#include "tst_drugcsv.moc"
