@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/app/FormMain.h"
 
+#include "screens/accounts/FormMohasib.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
 #include "screens/app/FormSettinngs.h"
@@ -10,6 +11,7 @@
 #include "screens/common/WidgetHelpers.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
+#include "screens/people/FormPatientReport.h"
 #include "screens/prescription/FormWritePresc.h"
 #include "screens/print/FormPagerSetup.h"
 
@@ -148,6 +150,14 @@ void FormMain::buildMenu()
     connect(command(QStringLiteral("MNu_Pat_Editor")), &QAction::triggered, this, [this] {
         FormPatEdit editor(m_state, this);
         editor.exec();
+    });
+    connect(command(QStringLiteral("mnuPatientHistory")), &QAction::triggered, this, [this] {
+        FormPatientReport history(m_state, this);
+        history.exec();
+    });
+    connect(command(QStringLiteral("mnuhisabatScreen")), &QAction::triggered, this, [this] {
+        FormMohasib accounts(m_state, this);
+        accounts.exec();
     });
 }
 
