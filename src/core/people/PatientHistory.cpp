@@ -20,9 +20,14 @@ QList<Row> PrescriptionsOf(const PrescriptionStore &PrescriptionTable, QStringVi
         const PrescriptionRecord &record = PrescriptionTable[n];
         if (!record.PatientMobile.equalsCleaned(bytes))
             continue;
-        const QDateTime at = Kolvo::FromDayNumber(Kolvo::DateOnly(record.PrescDate.value()));
-        rows.append({n, at.isValid() ? QLocale().toString(at.date(), QLocale::ShortFormat) : QString(),
-                     record.ClinicalCase.text(), Kolvo::SingleText(record.VisitFee.value())});
+        // The zero date is no date, not 30 December 1899.
+        const double stamp = record.PrescDate.value();
+        const QDateTime at = Kolvo::FromDayNumber(Kolvo::DateOnly(stamp));
+        const QString day = stamp != 0 && at.isValid()
+            ? QLocale().toString(at.date(), QLocale::ShortFormat)
+            : QString();
+        rows.append({n, day, record.ClinicalCase.text(),
+                     Kolvo::SingleText(record.VisitFee.value())});
     }
     return rows;
 }
