@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/SaveDialog.h"
 #include "common/TestProgram.h"
 #include "core/print/PrintPlan.h"
 #include "screens/common/Labutton.h"
@@ -252,10 +253,7 @@ void TestFormPatientReport::savesTheSelectedPageAsPdf()
 
     clickRow(2);
     ModalScript script;
-    script.then<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    answerSaveDialog(script, path);
     MessageBox::Recorder messages;
     press(u"BtnPdf"_s);
     QVERIFY(script.finished());
