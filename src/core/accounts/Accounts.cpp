@@ -35,7 +35,7 @@ Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobil
         listing.lines.append({n, names.patientName(record.PatientMobile),
                               names.doctorName(record.DoctorMobile), amount,
                               std::isfinite(paid) ? AmountText(amount) : QString(),
-                              Kolvo::FromDayNumber(day).date()});
+                              from.addDays(qint64(day - first))});
         listing.total += amount;
     }
     return listing;
