@@ -53,22 +53,20 @@ QList<Period> TakingsByPeriod(const Listing &listing, QDate from, QDate to)
     if (!from.isValid() || !to.isValid() || from > to)
         return periods;
     const bool byMonth = from.daysTo(to) + 1 > MostDaysPerDay;
-    auto periodOf = [byMonth](QDate day) {
-        return byMonth ? QDate(day.year(), day.month(), 1) : day;
-    };
-    for (QDate day = periodOf(from); day <= to;
-         day = byMonth ? day.addMonths(1) : day.addDays(1)) {
-        periods.append({day,
-                        byMonth ? day.toString(QStringLiteral("M/yyyy"))
-                                : day.toString(QStringLiteral("d/M")),
-                        0.0});
+    auto periodOf
+        = [byMonth](QDate day) { return byMonth ? QDate(day.year(), day.month(), 1) : day; };
+    for (QDate day = periodOf(from); day <= to; day = byMonth ? day.addMonths(1) : day.addDays(1)) {
+        periods.append(
+            {day,
+             byMonth ? day.toString(QStringLiteral("M/yyyy")) : day.toString(QStringLiteral("d/M")),
+             0.0});
     }
     const QDate start = periods.first().first;
     for (const Line &line : listing.lines) {
         const QDate period = periodOf(line.day);
-        const qint64 k = byMonth ? qint64(period.year() - start.year()) * 12
-                + (period.month() - start.month())
-                                 : start.daysTo(period);
+        const qint64 k = byMonth
+            ? qint64(period.year() - start.year()) * 12 + (period.month() - start.month())
+            : start.daysTo(period);
         if (k >= 0 && k < periods.size())
             periods[k].amount += line.amount;
     }
@@ -81,8 +79,8 @@ QList<QStringList> CsvRows(const Listing &listing)
     rows.append({QStringLiteral("رقم الروشتة"), QStringLiteral("المريض"), QStringLiteral("الطبيب"),
                  QStringLiteral("المبلغ")});
     for (const Line &line : listing.lines)
-        rows.append({QString::number(line.number), line.patientName, line.doctorName,
-                     line.amountText});
+        rows.append(
+            {QString::number(line.number), line.patientName, line.doctorName, line.amountText});
     rows.append({QStringLiteral("الاجمالي"), QString(), QString(), AmountText(listing.total)});
     return rows;
 }

@@ -26,8 +26,8 @@ QList<Row> PrescriptionsOf(const PrescriptionStore &PrescriptionTable, QStringVi
         const QString day = stamp != 0 && at.isValid()
             ? QLocale().toString(at.date(), QLocale::ShortFormat)
             : QString();
-        rows.append({n, day, record.ClinicalCase.text(),
-                     Kolvo::SingleText(record.VisitFee.value())});
+        rows.append(
+            {n, day, record.ClinicalCase.text(), Kolvo::SingleText(record.VisitFee.value())});
     }
     return rows;
 }

@@ -17,7 +17,7 @@ constexpr int TradeNameShown = 30;
 struct Row
 {
     int number = 0; // the prescription's record number
-    QString day;    // its day as a short date, the time of day dropped
+    QString day; // its day as a short date, the time of day dropped
     QString clinicalCase;
     QString visitFee; // as stored, not rounded
 };

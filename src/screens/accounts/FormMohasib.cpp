@@ -140,13 +140,11 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     auto *all = clickable(this, QStringLiteral("Label1"), QStringLiteral("الكل"));
 
     auto *bounds = new QGridLayout;
-    bounds->addWidget(heading(this, QStringLiteral("Label4"), QStringLiteral("من بداية يوم"),
-                              m_date1),
-                      0, 0);
+    bounds->addWidget(
+        heading(this, QStringLiteral("Label4"), QStringLiteral("من بداية يوم"), m_date1), 0, 0);
     bounds->addWidget(m_date1, 1, 0);
-    bounds->addWidget(heading(this, QStringLiteral("Label2"), QStringLiteral("حتي نهاية يوم"),
-                              m_date2),
-                      0, 1);
+    bounds->addWidget(
+        heading(this, QStringLiteral("Label2"), QStringLiteral("حتي نهاية يوم"), m_date2), 0, 1);
     bounds->addWidget(m_date2, 1, 1);
     bounds->addWidget(heading(this, QStringLiteral("Label5"), QStringLiteral("الاجمالي"), m_total),
                       0, 2);
@@ -212,11 +210,12 @@ void FormMohasib::build(std::optional<int> clinic)
     showList();
     m_total->setText(Accounts::AmountText(m_listing.total));
     if (m_listing.reversedRange) {
-        MessageBox::show(this,
-                         QStringLiteral("يوم البداية (%1) بعد يوم النهاية (%2): لا توجد ايام بينهما.\n"
-                                        "اختر يوم بداية قبل يوم النهاية أو مساويا له.")
-                             .arg(dayText(m_from), dayText(m_to)),
-                         MessageBox::Icon::Information);
+        MessageBox::show(
+            this,
+            QStringLiteral("يوم البداية (%1) بعد يوم النهاية (%2): لا توجد ايام بينهما.\n"
+                           "اختر يوم بداية قبل يوم النهاية أو مساويا له.")
+                .arg(dayText(m_from), dayText(m_to)),
+            MessageBox::Icon::Information);
     }
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/app/FormMain.h"
 
-#include "screens/accounts/FormMohasib.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
+#include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
 #include "screens/common/DailyBackup.h"

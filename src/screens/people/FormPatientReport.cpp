@@ -106,8 +106,8 @@ void FormPatientReport::pickPatient()
     const std::optional<QString> mobile = FFFPat::Ask(m_state, this);
     if (!mobile)
         return;
-    const QList<PatientHistory::Row> rows = PatientHistory::PrescriptionsOf(
-        m_state.PrescriptionTable, *mobile);
+    const QList<PatientHistory::Row> rows
+        = PatientHistory::PrescriptionsOf(m_state.PrescriptionTable, *mobile);
     // The earlier picks stay below; the newest prescription ends up on top.
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         m_list->insertRow(1);

@@ -85,8 +85,8 @@ void TestAccounts::listsPaidPrescriptionsInRange_data()
         << Day.addDays(-1) << Day << 0 << QList<int>{7, 4, 2, 1}
         << QStringList{u""_s, u"-20"_s, u"14"_s, u"12"_s} << 6.0 << false;
     QTest::newRow("midnight starts the next day")
-        << Day.addDays(1) << Day.addDays(1) << 0 << QList<int>{5} << QStringList{u"100"_s}
-        << 100.0 << false;
+        << Day.addDays(1) << Day.addDays(1) << 0 << QList<int>{5} << QStringList{u"100"_s} << 100.0
+        << false;
     QTest::newRow("clinic 2 of the month")
         << QDate(2024, 3, 1) << QDate(2024, 3, 31) << 2 << QList<int>{5, 4}
         << QStringList{u"100"_s, u"-20"_s} << 80.0 << false;
@@ -109,9 +109,9 @@ void TestAccounts::listsPaidPrescriptionsInRange()
     QFETCH(bool, reversed);
 
     const NamesByMobile names(m_state->PatientTable, m_state->DoctorTable);
-    const Accounts::Listing listing = Accounts::BuildList(
-        m_state->PrescriptionTable, names, from, to,
-        clinic == 0 ? std::nullopt : std::optional<int>(clinic));
+    const Accounts::Listing listing
+        = Accounts::BuildList(m_state->PrescriptionTable, names, from, to,
+                              clinic == 0 ? std::nullopt : std::optional<int>(clinic));
     QList<int> listed;
     QStringList shown;
     for (const Accounts::Line &line : listing.lines) {
@@ -127,9 +127,8 @@ void TestAccounts::listsPaidPrescriptionsInRange()
 void TestAccounts::linesNameThePatientAndDoctor()
 {
     const NamesByMobile names(m_state->PatientTable, m_state->DoctorTable);
-    const auto lines = Accounts::BuildList(m_state->PrescriptionTable, names, Day, Day,
-                                           std::nullopt)
-                           .lines;
+    const auto lines
+        = Accounts::BuildList(m_state->PrescriptionTable, names, Day, Day, std::nullopt).lines;
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[2].patientName, u"منى عادل"_s);
     QCOMPARE(lines[2].doctorName, u"د. هاني سمير"_s);
@@ -192,8 +191,7 @@ void TestAccounts::csvRoundTrips()
                                                     Day.addDays(-1), Day, std::nullopt);
     listing.lines[0].patientName = u"Ali, \"the elder\"\r\nsecond line"_s;
     const QList<QStringList> rows = Accounts::CsvRows(listing);
-    QCOMPARE(rows.first(),
-             (QStringList{u"رقم الروشتة"_s, u"المريض"_s, u"الطبيب"_s, u"المبلغ"_s}));
+    QCOMPARE(rows.first(), (QStringList{u"رقم الروشتة"_s, u"المريض"_s, u"الطبيب"_s, u"المبلغ"_s}));
     QCOMPARE(rows.last(), (QStringList{u"الاجمالي"_s, QString(), QString(), u"6"_s}));
     QCOMPARE(rows.size(), 1 + 4 + 1);
     QCOMPARE(rows[2], (QStringList{u"4"_s, u"منى عادل"_s, u"د. هاني سمير"_s, u"-20"_s}));

@@ -33,8 +33,8 @@ void TestPatientHistory::init()
     m_program = std::make_unique<TestProgram>();
     m_state = m_program->state.get();
     const std::pair<int, QString> owners[] = {
-        {7, u"01011111111"_s},  {12, u"01011111111"_s}, {40, u"01011111111"_s},
-        {9, u"01022222222"_s},  {3, u" 01011111111 "_s}, {15, u"0101111111"_s},
+        {7, u"01011111111"_s}, {12, u"01011111111"_s},  {40, u"01011111111"_s},
+        {9, u"01022222222"_s}, {3, u" 01011111111 "_s}, {15, u"0101111111"_s},
         {20, u"A0101"_s},
     };
     for (const auto &[n, mobile] : owners)
@@ -116,8 +116,8 @@ void TestPatientHistory::drugLinesCutNamesAndTrimDoses()
     for (int k = 3; k < DrugLines; ++k)
         QVERIFY(lines[k].tradeName.isEmpty() && lines[k].dose.isEmpty());
     for (int n : {0, -1, MaxPrescriptions + 1}) {
-        for (const auto &line : PatientHistory::DrugLinesOf(m_state->PrescriptionTable,
-                                                            m_state->Drugs, n))
+        for (const auto &line :
+             PatientHistory::DrugLinesOf(m_state->PrescriptionTable, m_state->Drugs, n))
             QVERIFY(line.tradeName.isEmpty() && line.dose.isEmpty());
     }
 }
@@ -140,16 +140,19 @@ void TestPatientHistory::indexAnswersAsTheScan()
 {
     QFETCH(QString, mobile);
     PatientStore &patients = m_state->PatientTable;
-    const std::pair<int, QString> people[] = {{2, u"01011111111"_s}, {4, u"01033333333"_s},
-                                              {9, u"01033333333"_s}, {11, u"0105"_s},
-                                              {12, u"010"_s},        {13, u"ABCD"_s}};
+    const std::pair<int, QString> people[]
+        = {{2, u"01011111111"_s}, {4, u"01033333333"_s}, {9, u"01033333333"_s},
+           {11, u"0105"_s},       {12, u"010"_s},        {13, u"ABCD"_s}};
     for (const auto &[n, number] : people) {
         patients[n].Mobile.setText(number);
         patients[n].Name.setText(u"مريض %1"_s.arg(n));
     }
     // Bytes another program may have left: "0104" NUL "444" (the mobile starts at byte 50).
     patients[20].Mobile.setText(u"0104"_s);
-    std::memcpy(reinterpret_cast<char *>(&patients[20]) + 50 + 4, "\0" "444", 4);
+    std::memcpy(reinterpret_cast<char *>(&patients[20]) + 50 + 4,
+                "\0"
+                "444",
+                4);
     patients[20].Name.setText(u"مريض 20"_s);
     m_state->DoctorTable[3].Mobile.setText(mobile.isEmpty() ? u"x"_s : mobile);
     m_state->DoctorTable[3].Name.setText(u"د. سامي"_s);

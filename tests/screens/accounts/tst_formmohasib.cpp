@@ -45,7 +45,8 @@ void answerDatePicker(QDate day)
             QTest::mouseClick(picker->findChild<QLabel *>(u"Label1"_s), Qt::LeftButton);
             return;
         }
-        pickIn(picker->findChild<QListWidget *>(u"ListD"_s), u"%1"_s.arg(day.day(), 2, 10, QChar(u'0')));
+        pickIn(picker->findChild<QListWidget *>(u"ListD"_s),
+               u"%1"_s.arg(day.day(), 2, 10, QChar(u'0')));
         pickIn(picker->findChild<QListWidget *>(u"ListM"_s),
                u"%1"_s.arg(day.month(), 2, 10, QChar(u'0')));
         pickIn(picker->findChild<QListWidget *>(u"ListY"_s), QString::number(day.year()));

@@ -98,9 +98,10 @@ void TestFormPatientReport::init()
     m_state->DoctorTable[1].Mobile.setText(u"01222222222"_s);
     for (int d = 1; d <= 10; ++d)
         m_state->Drugs[d].TradeName.setText(u"DRUG %1 WITH A NAME LONGER THAN THIRTY"_s.arg(d));
-    const std::tuple<int, QString, int> prescriptions[] = {
-        {7, u"01011111111"_s, 10}, {12, u"01011111111"_s, 3}, {40, u"01011111111"_s, 0},
-        {9, u"01022222222"_s, 1}};
+    const std::tuple<int, QString, int> prescriptions[] = {{7, u"01011111111"_s, 10},
+                                                           {12, u"01011111111"_s, 3},
+                                                           {40, u"01011111111"_s, 0},
+                                                           {9, u"01022222222"_s, 1}};
     for (const auto &[n, mobile, lines] : prescriptions) {
         PrescriptionRecord &p = m_state->PrescriptionTable[n];
         p.PatientMobile.setText(mobile);
@@ -190,7 +191,8 @@ void TestFormPatientReport::clickShowsTheTenLines()
     QTableWidget *lines = grid(u"XXX2"_s);
     clickRow(3); // prescription 7, ten lines
     for (int line = 1; line <= 10; ++line) {
-        QCOMPARE(cell(lines, line, 1), u"DRUG %1 WITH A NAME LONGER THAN THIRTY"_s.arg(line).left(30));
+        QCOMPARE(cell(lines, line, 1),
+                 u"DRUG %1 WITH A NAME LONGER THAN THIRTY"_s.arg(line).left(30));
         QCOMPARE(cell(lines, line, 2), u"dose %1 of 7"_s.arg(line));
         QCOMPARE(cell(lines, line, 0), QString());
     }
