@@ -3,6 +3,7 @@
 // in the same run: a plain read of the same bytes for the loads, SQLite for the searches.
 #include "FullFolder.h"
 #include "SqliteCatalogue.h"
+#include "core/accounts/Accounts.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
 #include "core/drugs/DoseIndex.h"
@@ -12,6 +13,9 @@
 #include "core/drugs/ModDrugEye.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ClinicalCases.h"
+#include "core/people/ModDoctor.h"
+#include "core/people/ModPatient.h"
+#include "core/people/NamesByMobile.h"
 #include "core/people/PeopleSearch.h"
 #include "core/store/ModPresc.h"
 #include "screens/drugs/FFFDS.h"
@@ -304,6 +308,51 @@ void CsvImportRealList(benchmark::State &run)
     }
 }
 BENCHMARK(CsvImportRealList)->Unit(benchmark::kMillisecond);
+
+// The accounts list over every prescription of the folder (all 5000 are paid): the names come
+// from an index of the mobiles built once per list, beside the same list naming each line by a
+// scan of the patient and doctor tables.
+const QDate AccountsFrom(2024, 1, 1);
+const QDate AccountsTo(2024, 12, 31);
+
+void AccountsListIndexed(benchmark::State &run)
+{
+    qsizetype lines = 0;
+    for (auto _ : run) {
+        const NamesByMobile names(fixture->state->PatientTable, fixture->state->DoctorTable);
+        const Accounts::Listing listing = Accounts::BuildList(
+            fixture->state->PrescriptionTable, names, AccountsFrom, AccountsTo, std::nullopt);
+        lines = listing.lines.size();
+        benchmark::DoNotOptimize(Accounts::TakingsByPeriod(listing, AccountsFrom, AccountsTo));
+    }
+    run.counters["rows"] = double(lines);
+}
+BENCHMARK(AccountsListIndexed)->Unit(benchmark::kMillisecond);
+
+void AccountsListScanPerLine(benchmark::State &run)
+{
+    const ProgramState &state = *fixture->state;
+    const double first = Kolvo::ToDayNumber(AccountsFrom);
+    const double last = Kolvo::ToDayNumber(AccountsTo);
+    qsizetype lines = 0;
+    for (auto _ : run) {
+        QList<Accounts::Line> listed;
+        for (int n = MaxPrescriptions; n >= 1; --n) {
+            const PrescriptionRecord &p = state.PrescriptionTable[n];
+            const double day = Kolvo::DateOnly(p.PrescDate.value());
+            if (p.AmountPaid.value() == 0 || day < first || day > last)
+                continue;
+            const double amount = Kolvo::RoundHalfEven(p.AmountPaid.value());
+            listed.append({n, PatientNameByMobile(state.PatientTable, p.PatientMobile.rawText()),
+                           DoctorNameByMobile(state.DoctorTable, p.DoctorMobile.rawText()), amount,
+                           Accounts::AmountText(amount), Kolvo::FromDayNumber(day).date()});
+        }
+        lines = listed.size();
+        benchmark::DoNotOptimize(listed);
+    }
+    run.counters["rows"] = double(lines);
+}
+BENCHMARK(AccountsListScanPerLine)->Unit(benchmark::kMillisecond);
 
 void PeakMemory(benchmark::State &run)
 {

@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libqt6printsupport6 libqt6network6 qt6-qpa-plugins
+    # the revenue chart of the accounts screen
+    qt6-charts-dev libqt6opengl6-dev
     # fonts with Arabic glyphs for the screens and the printed prescription
     fonts-noto-core fonts-dejavu-core
     # the update's signature check and the release-signing tool

@@ -5,6 +5,7 @@
 #include "core/app/UpdateDownload.h"
 #include "core/app/Updator.h"
 #include "core/common/Files.h"
+#include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
 #include "screens/app/UpdateProgress.h"
@@ -15,6 +16,7 @@
 #include "screens/drugs/FormDrugsEditor.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
+#include "screens/people/FormPatientReport.h"
 #include "screens/prescription/FormWritePresc.h"
 #include "screens/print/FormPagerSetup.h"
 
@@ -161,6 +163,14 @@ void FormMain::buildMenu()
     connect(command(QStringLiteral("mnuMedicationsEditors")), &QAction::triggered, this, [this] {
         FormDrugsEditor editor(m_state, this);
         editor.exec();
+    });
+    connect(command(QStringLiteral("mnuPatientHistory")), &QAction::triggered, this, [this] {
+        FormPatientReport history(m_state, this);
+        history.exec();
+    });
+    connect(command(QStringLiteral("mnuhisabatScreen")), &QAction::triggered, this, [this] {
+        FormMohasib accounts(m_state, this);
+        accounts.exec();
     });
 }
 

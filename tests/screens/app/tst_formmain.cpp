@@ -311,7 +311,9 @@ void TestFormMain::menuEntriesOpenTheirScreens()
     window.show();
     const std::pair<QString, QString> modal[] = {{u"mnuDoctorsData"_s, u"FormDoctorData"_s},
                                                  {u"MNu_Pat_Editor"_s, u"FormPatEdit"_s},
-                                                 {u"PrintingSetuppage"_s, u"FormPagerSetup"_s}};
+                                                 {u"PrintingSetuppage"_s, u"FormPagerSetup"_s},
+                                                 {u"mnuPatientHistory"_s, u"FormPatientReport"_s},
+                                                 {u"mnuhisabatScreen"_s, u"FormMohasib"_s}};
     for (const auto &[command, screen] : modal) {
         QString opened;
         whenModalOpens<QDialog>([&opened](QDialog *dialog) {

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/accounts/FormMohasib.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Csv.h"
+#include "core/common/Files.h"
+#include "core/store/ModPresc.h"
+#include "screens/accounts/FFFDay.h"
+#include "screens/accounts/RevenueChart.h"
+#include "screens/accounts/RevenuePrinter.h"
+#include "screens/common/ClickableLabel.h"
+#include "screens/common/GridHelpers.h"
+#include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
+
+#include <QAbstractTableModel>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The grid's rows: the empty heading row, the lines, then the empty rows.
+class RevenueModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setLines(const QList<Accounts::Line> *lines)
+    {
+        beginResetModel();
+        m_lines = lines;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 1 + lineCount() + FormMohasib::EmptyRows;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignTop);
+        const int k = index.row() - 1;
+        if (role != Qt::DisplayRole || k < 0 || k >= lineCount())
+            return {};
+        const Accounts::Line &line = m_lines->at(k);
+        switch (index.column()) {
+        case 0:
+            return QString::number(line.number);
+        case 1:
+            return line.patientName;
+        case 2:
+            return line.doctorName;
+        default:
+            return line.amountText;
+        }
+    }
+
+private:
+    int lineCount() const { return m_lines ? int(m_lines->size()) : 0; }
+
+    const QList<Accounts::Line> *m_lines = nullptr;
+};
+
+namespace {
+
+QString dayText(QDate day)
+{
+    return QLocale().toString(day, QLocale::ShortFormat);
+}
+
+QLabel *heading(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    if (buddy) {
+        label->setBuddy(buddy);
+        buddy->setAccessibleName(caption);
+    }
+    return label;
+}
+
+ClickableLabel *clickable(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *label = new ClickableLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(36);
+    label->setFrameShape(QFrame::Box);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+} // namespace
+
+FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_names(state.PatientTable, state.DoctorTable)
+{
+    setObjectName(QStringLiteral("FormMohasib"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    // Other screens may have saved prescriptions since the start; the list counts what is on
+    // disk. When the file cannot be read the table stays as it was, and the user knows it.
+    if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
+        MessageBox::show(this,
+                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2\n"
+                                        "قد لا تظهر آخر الروشتات في الحساب.")
+                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                         MessageBox::Icon::Error);
+    }
+    m_from = m_to = m_state.clock.now().date();
+
+    m_model = new RevenueModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("Xxx"));
+    m_grid->setModel(m_model);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Kolvo::FlxSetColumnWdth(m_grid, u"1000-4300-1500-2000");
+
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("LLLTotal"));
+    m_total->setAlignment(Qt::AlignCenter);
+    m_date1 = clickable(this, QStringLiteral("LLLdate1"), dayText(m_from));
+    m_date2 = clickable(this, QStringLiteral("LLLdate2"), dayText(m_to));
+    auto *all = clickable(this, QStringLiteral("Label1"), QStringLiteral("الكل"));
+
+    auto *bounds = new QGridLayout;
+    bounds->addWidget(
+        heading(this, QStringLiteral("Label4"), QStringLiteral("من بداية يوم"), m_date1), 0, 0);
+    bounds->addWidget(m_date1, 1, 0);
+    bounds->addWidget(
+        heading(this, QStringLiteral("Label2"), QStringLiteral("حتي نهاية يوم"), m_date2), 0, 1);
+    bounds->addWidget(m_date2, 1, 1);
+    bounds->addWidget(heading(this, QStringLiteral("Label5"), QStringLiteral("الاجمالي"), m_total),
+                      0, 2);
+    bounds->addWidget(m_total, 1, 2);
+
+    auto *clinics = new QHBoxLayout;
+    clinics->addWidget(heading(this, QStringLiteral("Label3"), QStringLiteral("العيادة"), nullptr));
+    clinics->addWidget(all);
+    connect(all, &ClickableLabel::clicked, this, [this] { build(std::nullopt); });
+    for (int c = Accounts::FirstClinic; c <= Accounts::LastClinic; ++c) {
+        auto *clinic = clickable(this, QStringLiteral("LLLClenic%1").arg(c), QString::number(c));
+        clinic->setAccessibleName(QStringLiteral("العيادة %1").arg(c));
+        clinics->addWidget(clinic);
+        connect(clinic, &ClickableLabel::clicked, this, [this, c] { build(c); });
+    }
+    clinics->addStretch(1);
+    auto *exportButton = new Labutton(QStringLiteral("تصدير"), this);
+    exportButton->setObjectName(QStringLiteral("BtnExport"));
+    auto *printButton = new Labutton(QStringLiteral("اطبع"), this);
+    printButton->setObjectName(QStringLiteral("BtnPrint"));
+    for (Labutton *b : {exportButton, printButton}) {
+        b->setFixedHeight(32);
+        b->setMinimumWidth(90);
+        clinics->addWidget(b);
+    }
+
+    m_chart = new RevenueChart(this);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(bounds);
+    main->addLayout(clinics);
+    main->addWidget(m_grid, 2);
+    main->addWidget(m_chart, 1);
+    resize(760, 720);
+
+    connect(m_date1, &ClickableLabel::clicked, this, [this] { pickDay(m_from, m_date1); });
+    connect(m_date2, &ClickableLabel::clicked, this, [this] { pickDay(m_to, m_date2); });
+    connect(exportButton, &Labutton::clicked, this, &FormMohasib::exportCsv);
+    connect(printButton, &Labutton::clicked, this, &FormMohasib::printList);
+}
+
+void FormMohasib::pickDay(QDate &bound, ClickableLabel *label)
+{
+    // A cancelled picker changes nothing: the bound, the list and the total stay.
+    const std::optional<Kolvo::DayNumber> chosen = FFFDay::Ask(m_state, this);
+    if (!chosen)
+        return;
+    bound = Kolvo::FromDayNumber(*chosen).date();
+    label->setText(dayText(bound));
+    clearList();
+    m_total->setText(QStringLiteral("0"));
+}
+
+void FormMohasib::clearList()
+{
+    m_listing = {};
+    showList();
+}
+
+void FormMohasib::build(std::optional<int> clinic)
+{
+    m_listing = Accounts::BuildList(m_state.PrescriptionTable, m_names, m_from, m_to, clinic);
+    showList();
+    m_total->setText(Accounts::AmountText(m_listing.total));
+    if (m_listing.reversedRange) {
+        MessageBox::show(
+            this,
+            QStringLiteral("يوم البداية (%1) بعد يوم النهاية (%2): لا توجد ايام بينهما.\n"
+                           "اختر يوم بداية قبل يوم النهاية أو مساويا له.")
+                .arg(dayText(m_from), dayText(m_to)),
+            MessageBox::Icon::Information);
+    }
+}
+
+void FormMohasib::showList()
+{
+    m_model->setLines(&m_listing.lines);
+    m_chart->showTakings(Accounts::TakingsByPeriod(m_listing, m_from, m_to), m_listing.total);
+}
+
+void FormMohasib::exportCsv()
+{
+    const QString name = QStringLiteral("الحسابات %1 - %2.csv")
+                             .arg(m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
+    const QString path
+        = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), Kolvo::DesktopFolder() + name,
+                                       QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (const IoStatus status = Kolvo::WriteCsvFile(path, Accounts::CsvRows(m_listing)); !status)
+        MessageBox::showSaveFailure(this, status);
+}
+
+void FormMohasib::printList()
+{
+    RevenuePrinter::Print(m_listing, m_from, m_to, this);
+}

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/people/FormPatientReport.h"
+
+#include "core/app/ProgramState.h"
+#include "core/common/Text.h"
+#include "core/people/PatientHistory.h"
+#include "screens/common/GridHelpers.h"
+#include "screens/common/Labutton.h"
+#include "screens/people/FFFPat.h"
+#include "screens/print/PrescriptionPrinter.h"
+#include "screens/print/SavePdfAs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+Labutton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *result = new Labutton(caption, parent);
+    result->setObjectName(name);
+    result->setFixedHeight(40);
+    result->setMinimumWidth(120);
+    return result;
+}
+
+// Row 0 stands for the grid's fixed heading row and stays empty, as in the prescription screen.
+QTableWidget *grid(QWidget *parent, const QString &name, const QString &caption, int rows,
+                   int columns, QStringView widths)
+{
+    auto *result = new QTableWidget(rows, columns, parent);
+    result->setObjectName(name);
+    result->setAccessibleName(caption);
+    result->horizontalHeader()->hide();
+    result->verticalHeader()->hide();
+    result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    result->setSelectionMode(QAbstractItemView::SingleSelection);
+    Kolvo::FlxSetColumnWdth(result, widths);
+    Kolvo::CenterGridColumns(result);
+    return result;
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+} // namespace
+
+FormPatientReport::FormPatientReport(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_names(state.PatientTable, state.DoctorTable)
+{
+    setObjectName(QStringLiteral("FormPatientReport"));
+    setWindowTitle(QStringLiteral("سجل المريض"));
+    setLayoutDirection(Qt::RightToLeft);
+    if (parent)
+        setWindowIcon(parent->window()->windowIcon());
+
+    auto *pick = button(this, QStringLiteral("BtnJ"), QStringLiteral("اختر اسم المريض"));
+    m_patientName = button(this, QStringLiteral("BtnPatientName"), QString());
+    m_patientName->setAccessibleName(QStringLiteral("اسم المريض"));
+    auto *print = button(this, QStringLiteral("Labutton1"), QStringLiteral("اطبع"));
+    auto *pdf = button(this, QStringLiteral("BtnPdf"), QStringLiteral("حفظ كملف PDF"));
+
+    m_list = grid(this, QStringLiteral("XXX"), QStringLiteral("روشتات المريض"), ListRows, 5,
+                  u"1455-2520-2370-1965-1395");
+    m_lines = grid(this, QStringLiteral("XXX2"), QStringLiteral("أدوية الروشتة"), LineRows, 3,
+                   u"630-4455-4620");
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(pick);
+    top->addWidget(m_patientName, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(print);
+    bottom->addWidget(pdf);
+    bottom->addStretch(1);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(m_list, 1);
+    main->addWidget(m_lines, 1);
+    main->addLayout(bottom);
+    resize(720, 640);
+
+    m_print = [this](int n) { PrescriptionPrinter::PrintPrescription(m_state, n, this); };
+    connect(pick, &Labutton::clicked, this, &FormPatientReport::pickPatient);
+    connect(print, &Labutton::clicked, this, &FormPatientReport::reprint);
+    connect(pdf, &Labutton::clicked, this, &FormPatientReport::saveAsPdf);
+    // The current row decides, whether reached by a click or by the arrow keys.
+    connect(m_list, &QTableWidget::currentCellChanged, this,
+            [this] { SHOW_PRRR(selectedPrescription()); });
+    connect(m_list, &QTableWidget::cellClicked, this,
+            [this] { SHOW_PRRR(selectedPrescription()); });
+}
+
+void FormPatientReport::pickPatient()
+{
+    // Closing the picker without a choice lists nothing: an empty mobile is the mark of a free
+    // slot, not of a patient.
+    const std::optional<QString> mobile = FFFPat::Ask(m_state, this);
+    if (!mobile)
+        return;
+    const QList<PatientHistory::Row> rows
+        = PatientHistory::PrescriptionsOf(m_state.PrescriptionTable, *mobile);
+    // The earlier picks stay below; the newest prescription ends up on top.
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        m_list->insertRow(1);
+        setCell(m_list, 1, 0, QString::number(row->number));
+        setCell(m_list, 1, 1, row->day);
+        setCell(m_list, 1, 2, row->clinicalCase);
+        setCell(m_list, 1, 3, row->visitFee);
+    }
+    m_patientName->setCaption(m_names.patientName(*mobile));
+}
+
+int FormPatientReport::selectedPrescription() const
+{
+    const QTableWidgetItem *item = m_list->item(m_list->currentRow(), 0);
+    return item ? int(Kolvo::Val(item->text())) : 0;
+}
+
+void FormPatientReport::SHOW_PRRR(int n)
+{
+    if (!m_state.PrescriptionTable.isRecordNumber(n))
+        return;
+    const auto lines = PatientHistory::DrugLinesOf(m_state.PrescriptionTable, m_state.Drugs, n);
+    for (int line = 1; line <= DrugLines; ++line) {
+        setCell(m_lines, line, 1, lines[line - 1].tradeName);
+        setCell(m_lines, line, 2, lines[line - 1].dose);
+    }
+}
+
+void FormPatientReport::reprint()
+{
+    if (const int n = selectedPrescription(); m_state.PrescriptionTable.isRecordNumber(n))
+        m_print(n);
+}
+
+void FormPatientReport::saveAsPdf()
+{
+    if (const int n = selectedPrescription(); m_state.PrescriptionTable.isRecordNumber(n))
+        PrescriptionPrinter::SavePdfAs(m_state, n, this);
+}
