@@ -187,9 +187,8 @@ void TestDataTool::checkSeesWhatHarmsTheProgram_data()
     QTest::newRow("mobile stored as paid")
         << u"Presc.vorq"_s << 833 << single(1222222208.0f) << none
         << u"record 1: AmountPaid is 1222222208, too large to be real"_s;
-    QTest::newRow("negative infinite quantity")
-        << u"Presc.vorq"_s << 241 << single(-inf) << none
-        << u"record 1: Quantity of line 1 is infinite"_s;
+    QTest::newRow("negative infinite quantity") << u"Presc.vorq"_s << 241 << single(-inf) << none
+                                                << u"record 1: Quantity of line 1 is infinite"_s;
     QTest::newRow("date beyond 9999") << u"Presc.vorq"_s << 1730 << real(1e300) << none
                                       << u"record 1: PrescDate is 1e+300, no date of the years"_s;
     QTest::newRow("infinite date") << u"Presc.vorq"_s << 1730 << real(-HUGE_VAL) << none
@@ -202,17 +201,16 @@ void TestDataTool::checkSeesWhatHarmsTheProgram_data()
     QTest::newRow("yellow beyond a sheet")
         << u"PI.PCL"_s << 12 << single(1000.5f) << none
         << u"YellowHeight is 1000.5, not a length from 0 to 1000 mm"_s;
-    QTest::newRow("negative blue") << u"PI.PCL"_s << 8 << single(-1) << none
-                                   << u"BlueHeight is -1, not a length"_s;
+    QTest::newRow("negative blue")
+        << u"PI.PCL"_s << 8 << single(-1) << none << u"BlueHeight is -1, not a length"_s;
     QTest::newRow("prescriptions are a directory")
         << u"Presc.vorq"_s << 0 << QByteArray() << u"directory"_s
         << u"Presc.vorq: damaged: is a directory, not a data file"_s;
     QTest::newRow("layout is a directory") << u"PI.PCL"_s << 0 << QByteArray() << u"directory"_s
                                            << u"PI.PCL: damaged: is a directory"_s;
 #ifdef Q_OS_UNIX
-    QTest::newRow("patients are /dev/zero")
-        << u"pat.vorq"_s << 0 << QByteArray() << u"/dev/zero"_s
-        << u"pat.vorq: damaged: is a device, not a data file"_s;
+    QTest::newRow("patients are /dev/zero") << u"pat.vorq"_s << 0 << QByteArray() << u"/dev/zero"_s
+                                            << u"pat.vorq: damaged: is a device, not a data file"_s;
 #endif
 }
 
@@ -228,12 +226,10 @@ void TestDataTool::checkSeesWhatHarmsTheProgram()
     prescriptions.replace(217, 4, QByteArray(4, '\0')); // no drug lines
     prescriptions.replace(1266, 4, QByteArray(4, '\0')); // no NaN lab value
     QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), prescriptions));
-    QVERIFY(writeWholeFile(dataFile(u"PI.PCL"_s), RecordFixture(238)
-                                                      .single(0, 148)
-                                                      .single(4, 210)
-                                                      .single(8, 0)
-                                                      .single(12, 1000)
-                                                      .single(16, 25)));
+    QVERIFY(writeWholeFile(
+        dataFile(u"PI.PCL"_s),
+        RecordFixture(238).single(0, 148).single(4, 210).single(8, 0).single(12, 1000).single(16,
+                                                                                              25)));
     QCOMPARE(run({u"check"_s}), 0);
 
     const QString path = dataFile(file);
@@ -269,10 +265,9 @@ void TestDataTool::csvCellsAreNeverFormulas()
 {
     QFETCH(QByteArray, address);
     QFETCH(QString, cell);
-    QVERIFY(writeWholeFile(dataFile(u"pat.vorq"_s), RecordFixture(786)
-                                                        .text(0, 50, "Mona")
-                                                        .text(50, 11, "01012345678")
-                                                        .text(61, 100, address)));
+    QVERIFY(writeWholeFile(
+        dataFile(u"pat.vorq"_s),
+        RecordFixture(786).text(0, 50, "Mona").text(50, 11, "01012345678").text(61, 100, address)));
     QCOMPARE(run({u"export"_s, u"patients"_s}), 0);
     QCOMPARE(m_out.split(u"\r\n"_s).value(1), u"1,Mona,01012345678,"_s + cell + u",,,"_s);
 
@@ -300,9 +295,9 @@ protected:
 
 void TestDataTool::outputThatCannotBeWrittenFails()
 {
-    for (const QStringList &arguments : {QStringList{u"export"_s, u"prescriptions"_s},
-                                         QStringList{u"export"_s, u"doctors"_s, u"--json"_s},
-                                         QStringList{u"check"_s}}) {
+    for (const QStringList &arguments :
+         {QStringList{u"export"_s, u"prescriptions"_s},
+          QStringList{u"export"_s, u"doctors"_s, u"--json"_s}, QStringList{u"check"_s}}) {
         FullDevice device;
         QTextStream out(&device);
         m_err.clear();

@@ -271,7 +271,7 @@ std::optional<QString> notRegularFile(const QString &path)
     if (info.isDir())
         return u"is a directory, not a data file"_s;
 #ifdef Q_OS_UNIX
-    struct stat status{};
+    struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
         if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
             return u"is a device, not a data file"_s;
@@ -404,7 +404,8 @@ void checkNumber(QTextStream &out, int &damage, int record, const QString &field
     else if (std::isinf(value))
         problem(out, damage, record, field + u" is infinite"_s);
     else if (std::fabs(value) > largest)
-        problem(out, damage, record, u"%1 is %2, too large to be real"_s.arg(field, numberText(value)));
+        problem(out, damage, record,
+                u"%1 is %2, too large to be real"_s.arg(field, numberText(value)));
 }
 
 void checkDate(QTextStream &out, int &damage, int record, const QString &field, double days)
@@ -448,8 +449,8 @@ void checkPageLayout(const ProgramData &data, QTextStream &out, int &damage)
         if (IsPageMillimetres(value))
             continue;
         out << "  damaged: " << QString::fromUtf16(field.name) << " is " << numberText(value)
-            << ", not a length from 0 to 1000 mm; the program uses " << field.minimum
-            << " instead" << Qt::endl;
+            << ", not a length from 0 to 1000 mm; the program uses " << field.minimum << " instead"
+            << Qt::endl;
         ++damage;
     }
 }
@@ -481,7 +482,8 @@ void checkPrescriptions(const RecordStore<PrescriptionRecord> &prescriptions,
             continue;
         for (int line = 1; line <= DrugLines; ++line) {
             const int drugNo = p.DrugNo[line].value();
-            if (drugs && drugNo != 0 && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
+            if (drugs && drugNo != 0
+                && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
                 problem(
                     out, damage, n,
                     u"drug line %1 points to drug %2, which the catalogue does not hold"_s.arg(line)

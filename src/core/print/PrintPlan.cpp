@@ -3,10 +3,10 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Dates.h"
-#include "core/print/PageLayout.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/print/PageLayout.h"
 
 namespace {
 

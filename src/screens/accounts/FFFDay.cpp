@@ -31,8 +31,9 @@ QListWidget *makeList(QWidget *parent, const QString &name, int first, int last,
 int selectedNumber(const QListWidget *list)
 {
     const auto selected = list->selectedItems();
-    return selected.isEmpty() ? 0
-                             : Kolvo::ToInteger<int>(Kolvo::Val(selected.first()->text())).value_or(0);
+    return selected.isEmpty()
+        ? 0
+        : Kolvo::ToInteger<int>(Kolvo::Val(selected.first()->text())).value_or(0);
 }
 
 QColor background(const QListWidget *list)

@@ -96,12 +96,12 @@ void FormPagerSetup::save()
         const double value = Kolvo::Val(boxes[i]->text());
         // Nothing is stored while one value is impossible, so the layout never holds half a change.
         if (!IsPageMillimetres(value)) {
-            MessageBox::show(this,
-                             QStringLiteral("القيمة \"%1\" في خانة \"%2\" غير مقبولة.\n"
-                                            "اكتب عددا من 0 إلى 1000 مليمتر. لم يتم حفظ الإعداد.")
-                                 .arg(boxes[i]->text(),
-                                      QString::fromUtf16(PageLayoutFields[i].caption)),
-                             MessageBox::Icon::Error);
+            MessageBox::show(
+                this,
+                QStringLiteral("القيمة \"%1\" في خانة \"%2\" غير مقبولة.\n"
+                               "اكتب عددا من 0 إلى 1000 مليمتر. لم يتم حفظ الإعداد.")
+                    .arg(boxes[i]->text(), QString::fromUtf16(PageLayoutFields[i].caption)),
+                MessageBox::Icon::Error);
             boxes[i]->setFocus();
             boxes[i]->selectAll();
             return;

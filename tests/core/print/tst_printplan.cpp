@@ -263,8 +263,9 @@ void TestPrintPlan::damagedLayoutValuesAreReplaced()
     for (int i = 0; i < 5; ++i)
         QCOMPARE(layout.*PageLayoutFields[i].value, i == field ? loaded : sound[i]);
     const bool wasReplaced = !(stored == loaded);
-    QCOMPARE(replaced, wasReplaced ? QStringList{QString::fromUtf16(PageLayoutFields[field].caption)}
-                                   : QStringList());
+    QCOMPARE(replaced,
+             wasReplaced ? QStringList{QString::fromUtf16(PageLayoutFields[field].caption)}
+                         : QStringList());
     // The file is left for the user to mend on the page-setup screen.
     QCOMPARE(readWholeFile(path), record.bytes());
 
