@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -351,24 +352,33 @@ int exportStore(const ProgramData &data, const QString &fileName, int capacity,
     return 0;
 }
 
+// Which records of a store are in use, found once for every check that needs it.
+template <typename R> std::vector<bool> recordsInUse(const RecordStore<R> &store)
+{
+    std::vector<bool> inUse(std::size_t(store.capacity()) + 1, false);
+    for (int n = 1; n <= store.capacity(); ++n)
+        inUse[std::size_t(n)] = !store[n].isFree();
+    return inUse;
+}
+
 // What check reports for one file: its size against the record length and the records in use,
-// or why the program cannot read it. True when the store was loaded.
-template <typename R> bool describeFile(const LoadedStore<R> &loaded, QTextStream &out, int &damage)
+// or why the program cannot read it. The records in use when the store was loaded.
+template <typename R>
+std::optional<std::vector<bool>> describeFile(const LoadedStore<R> &loaded, QTextStream &out,
+                                              int &damage)
 {
     const QString name = QFileInfo(loaded.path).fileName();
     if (!loaded.store) {
         out << name << ": damaged: " << loaded.problem << "; the program cannot start with it"
             << Qt::endl;
         ++damage;
-        return false;
+        return std::nullopt;
     }
     const RecordStore<R> &store = *loaded.store;
+    std::vector<bool> inUse = recordsInUse(store);
     const qint64 size = QFileInfo(store.path()).size();
-    int used = 0;
-    for (int n = 1; n <= store.capacity(); ++n)
-        used += store[n].isFree() ? 0 : 1;
     out << name << ": " << size << " bytes, " << size / R::Length << " records of " << R::Length
-        << " bytes, " << used << " in use" << Qt::endl;
+        << " bytes, " << std::count(inUse.begin(), inUse.end(), true) << " in use" << Qt::endl;
     if (size % R::Length != 0) {
         out << "  damaged: the size is not a whole number of records (" << size % R::Length
             << " bytes left over)" << Qt::endl;
@@ -378,7 +388,7 @@ template <typename R> bool describeFile(const LoadedStore<R> &loaded, QTextStrea
         out << "  note: the file holds more than " << store.capacity()
             << " records; the program reads the first " << store.capacity() << Qt::endl;
     }
-    return true;
+    return inUse;
 }
 
 void problem(QTextStream &out, int &damage, int record, const QString &what)
@@ -386,6 +396,19 @@ void problem(QTextStream &out, int &damage, int record, const QString &what)
     out << "  damaged: record " << record << ": " << what << Qt::endl;
     ++damage;
 }
+
+// A field's name for the report, made only when there is something to report: a full folder
+// holds a million numbers.
+struct FieldName
+{
+    const char16_t *name;
+    int index = -1; // the line or element, for "%1" in the name
+    QString text() const
+    {
+        const QString plain = QString::fromUtf16(name);
+        return index < 0 ? plain : plain.arg(index);
+    }
+};
 
 // Beyond this a fee, a payment, a price or a quantity is no real value: a damaged record, or a
 // number typed into the wrong box (a mobile number stored as a fee).
@@ -396,24 +419,25 @@ QString numberText(double value)
     return QString::number(value, 'g', 10);
 }
 
-void checkNumber(QTextStream &out, int &damage, int record, const QString &field, double value,
+void checkNumber(QTextStream &out, int &damage, int record, FieldName field, double value,
                  double largest = std::numeric_limits<double>::infinity())
 {
     if (std::isnan(value))
-        problem(out, damage, record, field + u" is not a number"_s);
+        problem(out, damage, record, field.text() + u" is not a number"_s);
     else if (std::isinf(value))
-        problem(out, damage, record, field + u" is infinite"_s);
+        problem(out, damage, record, field.text() + u" is infinite"_s);
     else if (std::fabs(value) > largest)
         problem(out, damage, record,
-                u"%1 is %2, too large to be real"_s.arg(field, numberText(value)));
+                u"%1 is %2, too large to be real"_s.arg(field.text(), numberText(value)));
 }
 
-void checkDate(QTextStream &out, int &damage, int record, const QString &field, double days)
+void checkDate(QTextStream &out, int &damage, int record, FieldName field, double days)
 {
     checkNumber(out, damage, record, field, days);
-    if (std::isfinite(days) && days != 0 && !Kolvo::FromDayNumber(days).isValid()) {
-        problem(out, damage, record,
-                u"%1 is %2, no date of the years 100 to 9999"_s.arg(field, numberText(days)));
+    if (std::isfinite(days) && days != 0 && !Kolvo::IsDayNumberInRange(days)) {
+        problem(
+            out, damage, record,
+            u"%1 is %2, no date of the years 100 to 9999"_s.arg(field.text(), numberText(days)));
     }
 }
 
@@ -455,56 +479,68 @@ void checkPageLayout(const ProgramData &data, QTextStream &out, int &damage)
     }
 }
 
-// The cleaned keys of the records in use: one lookup per prescription instead of a scan.
-template <typename R, std::size_t W>
-QSet<QString> keysInUse(const RecordStore<R> &store, FixedText<W> R::*field)
+template <std::size_t W> QByteArray cleanedKey(const FixedText<W> &field)
 {
-    QSet<QString> keys;
+    QByteArray key = field.trimmedBytes().toByteArray();
+    key.removeIf([](char byte) { return byte == '\0'; });
+    return key;
+}
+
+// The cleaned keys of the records in use, so that each prescription looks its patient and doctor
+// up once instead of scanning the tables. The stored bytes stand for the text: code page 1256
+// gives every byte its own character, and CleanText drops the same NULs and spaces.
+template <typename R, std::size_t W>
+QSet<QByteArray> keysInUse(const RecordStore<R> &store, FixedText<W> R::*field)
+{
+    QSet<QByteArray> keys;
     keys.reserve(store.capacity());
     for (int n = 1; n <= store.capacity(); ++n) {
         if (!store[n].isFree())
-            keys.insert((store[n].*field).text());
+            keys.insert(cleanedKey(store[n].*field));
     }
     return keys;
 }
 
-void checkPrescriptions(const RecordStore<PrescriptionRecord> &prescriptions,
-                        const DrugStore *drugs, const PatientStore *patients,
-                        const DoctorStore *doctors, QTextStream &out, int &damage)
+// What a prescription's drug lines, numbers and people refer to; a store the program cannot read
+// leaves its own checks out.
+struct References
 {
-    const QSet<QString> patientMobiles
-        = patients ? keysInUse(*patients, &PatientRecord::Mobile) : QSet<QString>();
-    const QSet<QString> doctorMobiles
-        = doctors ? keysInUse(*doctors, &DoctorRecord::Mobile) : QSet<QString>();
-    for (int n = 1; n <= MaxPrescriptions; ++n) {
-        const PrescriptionRecord &p = prescriptions[n];
-        if (p.isFree())
+    const std::vector<bool> *drugsInUse = nullptr;
+    std::optional<QSet<QByteArray>> patientMobiles;
+    std::optional<QSet<QByteArray>> doctorMobiles;
+};
+
+void checkPrescriptions(const RecordStore<PrescriptionRecord> &prescriptions,
+                        const std::vector<bool> &inUse, const References &known, QTextStream &out,
+                        int &damage)
+{
+    for (int n = 1; n <= prescriptions.capacity(); ++n) {
+        if (!inUse[std::size_t(n)])
             continue;
+        const PrescriptionRecord &p = prescriptions[n];
         for (int line = 1; line <= DrugLines; ++line) {
             const int drugNo = p.DrugNo[line].value();
-            if (drugs && drugNo != 0
-                && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
+            if (known.drugsInUse && drugNo != 0
+                && (drugNo < 1 || drugNo >= int(known.drugsInUse->size())
+                    || !(*known.drugsInUse)[std::size_t(drugNo)])) {
                 problem(
                     out, damage, n,
                     u"drug line %1 points to drug %2, which the catalogue does not hold"_s.arg(line)
                         .arg(drugNo));
             }
-            checkNumber(out, damage, n, u"Quantity of line %1"_s.arg(line),
-                        p.Quantity[line].value(), LargestAmount);
+            checkNumber(out, damage, n, {u"Quantity of line %1", line}, p.Quantity[line].value(),
+                        LargestAmount);
         }
-        checkNumber(out, damage, n, u"AmountPaid"_s, p.AmountPaid.value(), LargestAmount);
-        checkNumber(out, damage, n, u"VisitFee"_s, p.VisitFee.value(), LargestAmount);
-        checkDate(out, damage, n, u"PrescDate"_s, p.PrescDate.value());
-        checkNumber(out, damage, n, u"SerialNo"_s, p.SerialNo.value());
+        checkNumber(out, damage, n, {u"AmountPaid"}, p.AmountPaid.value(), LargestAmount);
+        checkNumber(out, damage, n, {u"VisitFee"}, p.VisitFee.value(), LargestAmount);
+        checkDate(out, damage, n, {u"PrescDate"}, p.PrescDate.value());
+        checkNumber(out, damage, n, {u"SerialNo"}, p.SerialNo.value());
         for (int i = 0; i < LabValueCount; ++i)
-            checkNumber(out, damage, n, u"LabValues %1"_s.arg(i),
-                        p.LabValues[std::size_t(i)].value());
-        const QString patient = p.PatientMobile.text();
-        if (patients && !patientMobiles.contains(patient))
-            problem(out, damage, n, u"patient %1 is unknown"_s.arg(patient));
-        const QString doctor = p.DoctorMobile.text();
-        if (doctors && !doctorMobiles.contains(doctor))
-            problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(doctor));
+            checkNumber(out, damage, n, {u"LabValues %1", i}, p.LabValues[std::size_t(i)].value());
+        if (known.patientMobiles && !known.patientMobiles->contains(cleanedKey(p.PatientMobile)))
+            problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
+        if (known.doctorMobiles && !known.doctorMobiles->contains(cleanedKey(p.DoctorMobile)))
+            problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
     }
 }
 
@@ -529,19 +565,24 @@ int check(const ProgramData &data, QTextStream &out, QTextStream &err)
 
     int damage = 0;
     checkPageLayout(data, out, damage);
-    if (describeFile(drugs, out, damage)) {
+    References known;
+    const auto drugsInUse = describeFile(drugs, out, damage);
+    if (drugsInUse) {
+        known.drugsInUse = &*drugsInUse;
         for (int n = 1; n <= MaxDrugs; ++n) {
-            const DrugRecord &d = (*drugs.store)[n];
-            if (d.isFree())
+            if (!(*drugsInUse)[std::size_t(n)])
                 continue;
-            checkNumber(out, damage, n, u"Price"_s, d.Price.value(), LargestAmount);
-            checkNumber(out, damage, n, u"Strips"_s, d.Strips.value(), LargestAmount);
+            const DrugRecord &d = (*drugs.store)[n];
+            checkNumber(out, damage, n, {u"Price"}, d.Price.value(), LargestAmount);
+            checkNumber(out, damage, n, {u"Strips"}, d.Strips.value(), LargestAmount);
         }
     }
-    if (describeFile(prescriptions, out, damage)) {
-        checkPrescriptions(*prescriptions.store, drugs.store.get(), patients.store.get(),
-                           doctors.store.get(), out, damage);
-    }
+    if (patients.store)
+        known.patientMobiles = keysInUse(*patients.store, &PatientRecord::Mobile);
+    if (doctors.store)
+        known.doctorMobiles = keysInUse(*doctors.store, &DoctorRecord::Mobile);
+    if (const auto inUse = describeFile(prescriptions, out, damage))
+        checkPrescriptions(*prescriptions.store, *inUse, known, out, damage);
     describeFile(patients, out, damage);
     describeFile(doctors, out, damage);
     if (damage == 0)
