@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // The searches, loads and screens of the program at full size, each beside a yardstick measured
 // in the same run: a plain read of the same bytes for the loads, SQLite for the searches.
+#include "DataTool.h"
 #include "FullFolder.h"
 #include "SqliteCatalogue.h"
 #include "core/accounts/Accounts.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -74,6 +76,22 @@ void PlainReadOfTheSameFiles(benchmark::State &run)
     }
 }
 BENCHMARK(PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+// quorvel-data check over the whole folder: it reads the same files as the plain read above (what
+// cat does) and then checks every record, looking each prescription's patient and doctor up.
+void DataToolCheck(benchmark::State &run)
+{
+    int status = -1;
+    for (auto _ : run) {
+        QString report;
+        QTextStream out(&report);
+        QTextStream err(&report);
+        status = RunDataTool({u"check"_s}, fixture->programFolder, out, err);
+        benchmark::DoNotOptimize(report);
+    }
+    run.counters["exit_status"] = status;
+}
+BENCHMARK(DataToolCheck)->Unit(benchmark::kMillisecond);
 
 // Each drug search beside the SQLite query that answers the same question.
 template <typename Search> void runSearch(benchmark::State &run, Search search)

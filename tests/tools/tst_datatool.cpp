@@ -3,9 +3,13 @@
 #include "common/RecordFixture.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QtEndian>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +21,11 @@ private slots:
     void exportsCsvWithHeaderAndBom();
     void exportsJsonWithArraysAndTypes();
     void checkReportsDamage();
+    void checkSeesWhatHarmsTheProgram_data();
+    void checkSeesWhatHarmsTheProgram();
+    void csvCellsAreNeverFormulas_data();
+    void csvCellsAreNeverFormulas();
+    void outputThatCannotBeWrittenFails();
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
     void neverWritesTheFolder();
@@ -97,6 +106,7 @@ void TestDataTool::exportsCsvWithHeaderAndBom()
     QVERIFY(lines[1].contains(u",2024-03-15T12:00:00,"_s));
     QVERIFY(lines[1].endsWith(u",true,240315120000"_s));
     QVERIFY(lines[2].startsWith(u"3,0109,"_s));
+    QVERIFY(lines[2].contains(u",0,0,,,"_s)); // no date between the lab values and the slot
     QCOMPARE(lines.size(), 4); // two records and the empty text after the last line end
 }
 
@@ -112,6 +122,8 @@ void TestDataTool::exportsJsonWithArraysAndTypes()
     QVERIFY(m_out.contains(u"\"Frozen\": true, \"SerialNo\": 240315120000}"_s));
     QVERIFY(m_out.contains(u"{\"record\": 3, "_s));
     QVERIFY(m_out.contains(u"\"Frozen\": false"_s));
+    // Record 3 was never stamped: no date rather than 30 December 1899.
+    QVERIFY(m_out.contains(u"\"PrescDate\": null, \"SettingSlot\""_s));
     QVERIFY(m_out.endsWith(u"}\n]\n"_s));
     QCOMPARE(m_out.count(u"\"LabValues\": ["_s), 2);
 
@@ -147,6 +159,165 @@ void TestDataTool::checkReportsDamage()
     QVERIFY(writeWholeFile(dataFile(u"doctor.vorq"_s), QByteArray()));
     QCOMPARE(run({u"check"_s}), 0);
     QVERIFY(m_out.endsWith(u"nothing damaged\n"_s));
+}
+
+void TestDataTool::checkSeesWhatHarmsTheProgram_data()
+{
+    // Each row spoils one thing in the sound fixture: bytes at an offset of a file, or the file
+    // replaced by a directory or a link to a device.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("replaceBy");
+    QTest::addColumn<QString>("report");
+    auto single = [](float value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<float>(value, bytes.data());
+        return bytes;
+    };
+    auto real = [](double value) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian<double>(value, bytes.data());
+        return bytes;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const QString none;
+    QTest::newRow("infinite fee") << u"Presc.vorq"_s << 837 << single(inf) << none
+                                  << u"record 1: VisitFee is infinite"_s;
+    QTest::newRow("mobile stored as paid")
+        << u"Presc.vorq"_s << 833 << single(1222222208.0f) << none
+        << u"record 1: AmountPaid is 1222222208, too large to be real"_s;
+    QTest::newRow("negative infinite quantity") << u"Presc.vorq"_s << 241 << single(-inf) << none
+                                                << u"record 1: Quantity of line 1 is infinite"_s;
+    QTest::newRow("date beyond 9999") << u"Presc.vorq"_s << 1730 << real(1e300) << none
+                                      << u"record 1: PrescDate is 1e+300, no date of the years"_s;
+    QTest::newRow("infinite date") << u"Presc.vorq"_s << 1730 << real(-HUGE_VAL) << none
+                                   << u"record 1: PrescDate is infinite"_s;
+    QTest::newRow("huge price") << u"Remede.vorq"_s << 120 << single(1e10f) << none
+                                << u"record 1: Price is 1e+10, too large to be real"_s;
+    QTest::newRow("NaN width") << u"PI.PCL"_s << 4 << single(std::nanf("")) << none
+                               << u"PageWidth is nan, not a length from 0 to 1000 mm; the "
+                                  "program uses 100 instead"_s;
+    QTest::newRow("yellow beyond a sheet")
+        << u"PI.PCL"_s << 12 << single(1000.5f) << none
+        << u"YellowHeight is 1000.5, not a length from 0 to 1000 mm"_s;
+    QTest::newRow("negative blue")
+        << u"PI.PCL"_s << 8 << single(-1) << none << u"BlueHeight is -1, not a length"_s;
+    QTest::newRow("prescriptions are a directory")
+        << u"Presc.vorq"_s << 0 << QByteArray() << u"directory"_s
+        << u"Presc.vorq: damaged: is a directory, not a data file"_s;
+    QTest::newRow("layout is a directory") << u"PI.PCL"_s << 0 << QByteArray() << u"directory"_s
+                                           << u"PI.PCL: damaged: is a directory"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("patients are /dev/zero") << u"pat.vorq"_s << 0 << QByteArray() << u"/dev/zero"_s
+                                            << u"pat.vorq: damaged: is a device, not a data file"_s;
+#endif
+}
+
+void TestDataTool::checkSeesWhatHarmsTheProgram()
+{
+    QFETCH(QString, file);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, replaceBy);
+    QFETCH(QString, report);
+    // The fixture made sound, with a sound layout.
+    QByteArray prescriptions = readWholeFile(dataFile(u"Presc.vorq"_s)).left(2174);
+    prescriptions.replace(217, 4, QByteArray(4, '\0')); // no drug lines
+    prescriptions.replace(1266, 4, QByteArray(4, '\0')); // no NaN lab value
+    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), prescriptions));
+    QVERIFY(writeWholeFile(
+        dataFile(u"PI.PCL"_s),
+        RecordFixture(238).single(0, 148).single(4, 210).single(8, 0).single(12, 1000).single(16,
+                                                                                              25)));
+    QCOMPARE(run({u"check"_s}), 0);
+
+    const QString path = dataFile(file);
+    if (replaceBy.isEmpty()) {
+        QByteArray content = readWholeFile(path);
+        content.replace(offset, bytes.size(), bytes);
+        QVERIFY(writeWholeFile(path, content));
+    } else {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(replaceBy == u"directory" ? QDir().mkdir(path) : QFile::link(replaceBy, path));
+    }
+    QCOMPARE(run({u"check"_s}), 1);
+    QVERIFY2(m_out.contains(report), qPrintable(m_out));
+    QVERIFY2(m_out.contains(u"\n1 problem(s) found"_s), qPrintable(m_out));
+    QVERIFY(m_err.isEmpty());
+}
+
+void TestDataTool::csvCellsAreNeverFormulas_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("equals") << QByteArray("=HYPERLINK(\"http://x\")")
+                            << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
+    QTest::newRow("plus") << QByteArray("+2 street") << u"'+2 street"_s;
+    QTest::newRow("minus") << QByteArray("-1+1") << u"'-1+1"_s;
+    QTest::newRow("at") << QByteArray("@SUM(A1)") << u"'@SUM(A1)"_s;
+    QTest::newRow("tab") << QByteArray("\t=1") << u"'\t=1"_s;
+    QTest::newRow("carriage return") << QByteArray("\r=1") << u"\"'\r=1\""_s;
+    QTest::newRow("inside is harmless") << QByteArray("12 = 3+4") << u"12 = 3+4"_s;
+}
+
+void TestDataTool::csvCellsAreNeverFormulas()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QString, cell);
+    QVERIFY(writeWholeFile(
+        dataFile(u"pat.vorq"_s),
+        RecordFixture(786).text(0, 50, "Mona").text(50, 11, "01012345678").text(61, 100, address)));
+    QCOMPARE(run({u"export"_s, u"patients"_s}), 0);
+    QCOMPARE(m_out.split(u"\r\n"_s).value(1), u"1,Mona,01012345678,"_s + cell + u",,,"_s);
+
+    // Numbers stay numbers: a negative price is not turned into text.
+    QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
+                           RecordFixture(1433).text(0, 50, "PANADOL").single(120, -2.5f)));
+    QCOMPARE(run({u"export"_s, u"drugs"_s}), 0);
+    QVERIFY(m_out.contains(u"\r\n1,PANADOL,,,-2.5,"_s));
+}
+
+// A stream whose every write fails, as stdout does on a full disk.
+class FullDevice : public QIODevice
+{
+public:
+    FullDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override
+    {
+        setErrorString(u"No space left on device"_s);
+        return -1;
+    }
+};
+
+void TestDataTool::outputThatCannotBeWrittenFails()
+{
+    for (const QStringList &arguments :
+         {QStringList{u"export"_s, u"prescriptions"_s},
+          QStringList{u"export"_s, u"doctors"_s, u"--json"_s}, QStringList{u"check"_s}}) {
+        FullDevice device;
+        QTextStream out(&device);
+        m_err.clear();
+        QTextStream err(&m_err);
+        QCOMPARE(RunDataTool(arguments, m_dir->path(), out, err), 2);
+        QVERIFY2(m_err.contains(u"cannot write the output: No space left on device"_s),
+                 qPrintable(m_err));
+    }
+
+#if defined(Q_OS_LINUX) && defined(QUORVEL_DATA_TOOL)
+    // The real program with its standard output on a full device.
+    QProcess tool;
+    tool.setStandardOutputFile(u"/dev/full"_s);
+    tool.start(QStringLiteral(QUORVEL_DATA_TOOL),
+               {u"export"_s, u"drugs"_s, u"--program-folder"_s, m_dir->path()});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 2);
+    QVERIFY(tool.readAllStandardError().contains("cannot write the output"));
+#endif
 }
 
 void TestDataTool::errorsAreOneLineAndNonZero_data()

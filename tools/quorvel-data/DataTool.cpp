@@ -6,16 +6,25 @@
 #include "core/drugs/DrugRecord.h"
 #include "core/people/DoctorRecord.h"
 #include "core/people/PatientRecord.h"
+#include "core/print/PageLayout.h"
 #include "core/store/PrescriptionRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +72,9 @@ Scalar text(const QString &value)
 
 Scalar dateTime(double days)
 {
+    // A record stamped with no date holds 0, which stands for no date rather than 30 Dec 1899.
+    if (days == 0)
+        return {Scalar::Kind::Null, QString()};
     const QDateTime value = Kolvo::FromDayNumber(days);
     return value.isValid() ? text(value.toString(Qt::ISODate)) : number(days);
 }
@@ -140,8 +152,16 @@ Row doctorRow(const DoctorRecord &d)
             scalarField(u"Phones"_s, text(d.Phones.text()))};
 }
 
-QString csvCell(const QString &value)
+// A cell that a spreadsheet would take for a formula (= + - @, or a tab or carriage return that
+// some spreadsheets skip before one) gets a leading apostrophe, so that a name or a dose typed as
+// "=HYPERLINK(...)" is shown as the text it is. Numbers are written as numbers.
+QString csvCell(const Scalar &cell)
 {
+    QString value = cell.text;
+    static constexpr QStringView FormulaStarts = u"=+-@\t\r";
+    if (cell.kind != Scalar::Kind::Number && !value.isEmpty()
+        && FormulaStarts.contains(value.front()))
+        value.prepend(u'\'');
     if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n')
         && !value.contains(u'\r'))
         return value;
@@ -211,7 +231,7 @@ void writeCsv(QTextStream &out, const std::vector<std::pair<int, Row>> &rows, co
         QStringList cells{QString::number(record)};
         for (const Field &field : row) {
             for (const Scalar &value : field.values)
-                cells << csvCell(value.text);
+                cells << csvCell(value);
         }
         out << cells.join(u',') << "\r\n";
     }
@@ -240,7 +260,39 @@ void writeJson(QTextStream &out, const std::vector<std::pair<int, Row>> &rows)
     out << (firstRow ? "]\n" : "\n]\n");
 }
 
-// The four stores of a program folder, loaded without creating anything.
+// Why the path is not a regular file, or nothing when it is one. A link is followed, so that a
+// link to /dev/zero counts as the device it reaches.
+std::optional<QString> notRegularFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return u"no such file"_s;
+    if (info.isFile())
+        return std::nullopt;
+    if (info.isDir())
+        return u"is a directory, not a data file"_s;
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return u"is a device, not a data file"_s;
+        if (S_ISFIFO(status.st_mode))
+            return u"is a pipe, not a data file"_s;
+    }
+#endif
+    return u"is not a regular file"_s;
+}
+
+// One store as check and export find it: loaded, or why not.
+template <typename R> struct LoadedStore
+{
+    std::unique_ptr<RecordStore<R>> store;
+    QString path;
+    QString problem;
+    bool missing = false;
+};
+
+// The stores of a program folder, loaded without creating anything.
 class ProgramData
 {
 public:
@@ -250,60 +302,83 @@ public:
 
     const ProgramFolders &folders() const { return m_folders; }
 
-    template <typename R>
-    std::unique_ptr<RecordStore<R>> load(const QString &fileName, int capacity,
-                                         QString *error) const
+    template <typename R> LoadedStore<R> load(const QString &fileName, int capacity) const
     {
-        const QString path = m_folders.dataFile(fileName);
-        if (!QFileInfo(path).isFile()) {
-            *error = u"no such file: %1"_s.arg(QDir::toNativeSeparators(path));
-            return nullptr;
+        LoadedStore<R> loaded;
+        loaded.path = m_folders.dataFile(fileName);
+        if (const auto problem = notRegularFile(loaded.path)) {
+            loaded.missing = !QFileInfo::exists(loaded.path);
+            loaded.problem = *problem;
+            return loaded;
         }
-        auto store = std::make_unique<RecordStore<R>>(path, capacity);
+        auto store = std::make_unique<RecordStore<R>>(loaded.path, capacity);
         if (const IoStatus status = store->loadAll(); !status) {
-            *error = u"cannot read %1: %2"_s.arg(QDir::toNativeSeparators(path), status.reason());
-            return nullptr;
+            loaded.problem = u"cannot be read: %1"_s.arg(status.reason());
+            return loaded;
         }
-        return store;
+        loaded.store = std::move(store);
+        return loaded;
     }
 
 private:
     ProgramFolders m_folders;
 };
 
+template <typename R> QString loadError(const LoadedStore<R> &loaded)
+{
+    return u"%1: %2"_s.arg(QDir::toNativeSeparators(loaded.path), loaded.problem);
+}
+
 template <typename R>
 int exportStore(const ProgramData &data, const QString &fileName, int capacity,
                 const std::function<Row(const R &)> &toRow, bool json, QTextStream &out,
                 QTextStream &err)
 {
-    QString error;
-    const auto store = data.load<R>(fileName, capacity, &error);
-    if (!store) {
-        err << "quorvel-data: " << error << Qt::endl;
+    const LoadedStore<R> loaded = data.load<R>(fileName, capacity);
+    if (!loaded.store) {
+        err << "quorvel-data: " << loadError(loaded) << Qt::endl;
         return 2;
     }
+    const RecordStore<R> &store = *loaded.store;
     std::vector<std::pair<int, Row>> rows;
-    for (int n = 1; n <= store->capacity(); ++n) {
-        if (!(*store)[n].isFree())
-            rows.emplace_back(n, toRow((*store)[n]));
+    for (int n = 1; n <= store.capacity(); ++n) {
+        if (!store[n].isFree())
+            rows.emplace_back(n, toRow(store[n]));
     }
     if (json)
         writeJson(out, rows);
     else
         writeCsv(out, rows, toRow(R{}));
-    out.flush();
     return 0;
 }
 
-// What check reports for one file: its size against the record length and the records in use.
-template <typename R> void describeFile(const RecordStore<R> &store, QTextStream &out, int &damage)
+// Which records of a store are in use, found once for every check that needs it.
+template <typename R> std::vector<bool> recordsInUse(const RecordStore<R> &store)
 {
-    const qint64 size = QFileInfo(store.path()).size();
-    int used = 0;
+    std::vector<bool> inUse(std::size_t(store.capacity()) + 1, false);
     for (int n = 1; n <= store.capacity(); ++n)
-        used += store[n].isFree() ? 0 : 1;
-    out << QFileInfo(store.path()).fileName() << ": " << size << " bytes, " << size / R::Length
-        << " records of " << R::Length << " bytes, " << used << " in use" << Qt::endl;
+        inUse[std::size_t(n)] = !store[n].isFree();
+    return inUse;
+}
+
+// What check reports for one file: its size against the record length and the records in use,
+// or why the program cannot read it. The records in use when the store was loaded.
+template <typename R>
+std::optional<std::vector<bool>> describeFile(const LoadedStore<R> &loaded, QTextStream &out,
+                                              int &damage)
+{
+    const QString name = QFileInfo(loaded.path).fileName();
+    if (!loaded.store) {
+        out << name << ": damaged: " << loaded.problem << "; the program cannot start with it"
+            << Qt::endl;
+        ++damage;
+        return std::nullopt;
+    }
+    const RecordStore<R> &store = *loaded.store;
+    std::vector<bool> inUse = recordsInUse(store);
+    const qint64 size = QFileInfo(store.path()).size();
+    out << name << ": " << size << " bytes, " << size / R::Length << " records of " << R::Length
+        << " bytes, " << std::count(inUse.begin(), inUse.end(), true) << " in use" << Qt::endl;
     if (size % R::Length != 0) {
         out << "  damaged: the size is not a whole number of records (" << size % R::Length
             << " bytes left over)" << Qt::endl;
@@ -313,6 +388,7 @@ template <typename R> void describeFile(const RecordStore<R> &store, QTextStream
         out << "  note: the file holds more than " << store.capacity()
             << " records; the program reads the first " << store.capacity() << Qt::endl;
     }
+    return inUse;
 }
 
 void problem(QTextStream &out, int &damage, int record, const QString &what)
@@ -321,71 +397,194 @@ void problem(QTextStream &out, int &damage, int record, const QString &what)
     ++damage;
 }
 
-template <typename T>
-void checkNumber(QTextStream &out, int &damage, int record, const QString &field, T value)
+// A field's name for the report, made only when there is something to report: a full folder
+// holds a million numbers.
+struct FieldName
 {
-    if (std::isnan(value))
-        problem(out, damage, record, field + u" is not a number"_s);
+    const char16_t *name;
+    int index = -1; // the line or element, for "%1" in the name
+    QString text() const
+    {
+        const QString plain = QString::fromUtf16(name);
+        return index < 0 ? plain : plain.arg(index);
+    }
+};
+
+// Beyond this a fee, a payment, a price or a quantity is no real value: a damaged record, or a
+// number typed into the wrong box (a mobile number stored as a fee).
+constexpr double LargestAmount = 1e7;
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 10);
 }
 
-int check(const ProgramData &data, QTextStream &out, QTextStream &err)
+void checkNumber(QTextStream &out, int &damage, int record, FieldName field, double value,
+                 double largest = std::numeric_limits<double>::infinity())
 {
-    QString error;
-    const auto drugs = data.load<DrugRecord>(u"Remede.vorq"_s, MaxDrugs, &error);
-    const auto prescriptions = drugs
-        ? data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions, &error)
-        : nullptr;
-    const auto patients
-        = prescriptions ? data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients, &error) : nullptr;
-    const auto doctors
-        = patients ? data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors, &error) : nullptr;
-    if (!doctors) {
-        err << "quorvel-data: " << error << Qt::endl;
-        return 2;
-    }
+    if (std::isnan(value))
+        problem(out, damage, record, field.text() + u" is not a number"_s);
+    else if (std::isinf(value))
+        problem(out, damage, record, field.text() + u" is infinite"_s);
+    else if (std::fabs(value) > largest)
+        problem(out, damage, record,
+                u"%1 is %2, too large to be real"_s.arg(field.text(), numberText(value)));
+}
 
-    int damage = 0;
-    describeFile(*drugs, out, damage);
-    for (int n = 1; n <= MaxDrugs; ++n) {
-        const DrugRecord &d = (*drugs)[n];
-        if (d.isFree())
-            continue;
-        checkNumber(out, damage, n, u"Price"_s, d.Price.value());
-        checkNumber(out, damage, n, u"Strips"_s, d.Strips.value());
+void checkDate(QTextStream &out, int &damage, int record, FieldName field, double days)
+{
+    checkNumber(out, damage, record, field, days);
+    if (std::isfinite(days) && days != 0 && !Kolvo::IsDayNumberInRange(days)) {
+        problem(
+            out, damage, record,
+            u"%1 is %2, no date of the years 100 to 9999"_s.arg(field.text(), numberText(days)));
     }
+}
 
-    describeFile(*prescriptions, out, damage);
-    for (int n = 1; n <= MaxPrescriptions; ++n) {
-        const PrescriptionRecord &p = (*prescriptions)[n];
-        if (p.isFree())
+// The page layout: a file the program cannot read stops it, and a value no sheet can have prints
+// prescriptions without their doctor or drugs (the program replaces such values when it starts).
+void checkPageLayout(const ProgramData &data, QTextStream &out, int &damage)
+{
+    const QString path = data.folders().dataFile(u"PI.PCL"_s);
+    if (!QFileInfo::exists(path)) {
+        out << "PI.PCL: missing; the program creates it empty and prints with the smallest layout"
+            << Qt::endl;
+        return;
+    }
+    QFile file(path);
+    QByteArray record;
+    QString unreadable;
+    if (const auto why = notRegularFile(path))
+        unreadable = *why;
+    else if (!file.open(QIODevice::ReadOnly))
+        unreadable = u"cannot be read: %1"_s.arg(file.errorString());
+    else if (record = file.read(PageLayoutRecordLength); file.error() != QFileDevice::NoError)
+        unreadable = u"cannot be read: %1"_s.arg(file.errorString());
+    if (!unreadable.isEmpty()) {
+        out << "PI.PCL: damaged: " << unreadable << "; the program cannot start with it"
+            << Qt::endl;
+        ++damage;
+        return;
+    }
+    out << "PI.PCL: " << file.size() << " bytes" << Qt::endl;
+    const PageLayoutValues layout = DecodePageLayout(record);
+    for (const PageLayoutField &field : PageLayoutFields) {
+        const float value = layout.*field.value;
+        if (IsPageMillimetres(value))
             continue;
+        out << "  damaged: " << QString::fromUtf16(field.name) << " is " << numberText(value)
+            << ", not a length from 0 to 1000 mm; the program uses " << field.minimum << " instead"
+            << Qt::endl;
+        ++damage;
+    }
+}
+
+template <std::size_t W> QByteArray cleanedKey(const FixedText<W> &field)
+{
+    QByteArray key = field.trimmedBytes().toByteArray();
+    key.removeIf([](char byte) { return byte == '\0'; });
+    return key;
+}
+
+// The cleaned keys of the records in use, so that each prescription looks its patient and doctor
+// up once instead of scanning the tables. The stored bytes stand for the text: code page 1256
+// gives every byte its own character, and CleanText drops the same NULs and spaces.
+template <typename R, std::size_t W>
+QSet<QByteArray> keysInUse(const RecordStore<R> &store, FixedText<W> R::*field)
+{
+    QSet<QByteArray> keys;
+    keys.reserve(store.capacity());
+    for (int n = 1; n <= store.capacity(); ++n) {
+        if (!store[n].isFree())
+            keys.insert(cleanedKey(store[n].*field));
+    }
+    return keys;
+}
+
+// What a prescription's drug lines, numbers and people refer to; a store the program cannot read
+// leaves its own checks out.
+struct References
+{
+    const std::vector<bool> *drugsInUse = nullptr;
+    std::optional<QSet<QByteArray>> patientMobiles;
+    std::optional<QSet<QByteArray>> doctorMobiles;
+};
+
+void checkPrescriptions(const RecordStore<PrescriptionRecord> &prescriptions,
+                        const std::vector<bool> &inUse, const References &known, QTextStream &out,
+                        int &damage)
+{
+    for (int n = 1; n <= prescriptions.capacity(); ++n) {
+        if (!inUse[std::size_t(n)])
+            continue;
+        const PrescriptionRecord &p = prescriptions[n];
         for (int line = 1; line <= DrugLines; ++line) {
             const int drugNo = p.DrugNo[line].value();
-            if (drugNo != 0 && (!drugs->record(drugNo) || drugs->record(drugNo)->isFree())) {
+            if (known.drugsInUse && drugNo != 0
+                && (drugNo < 1 || drugNo >= int(known.drugsInUse->size())
+                    || !(*known.drugsInUse)[std::size_t(drugNo)])) {
                 problem(
                     out, damage, n,
                     u"drug line %1 points to drug %2, which the catalogue does not hold"_s.arg(line)
                         .arg(drugNo));
             }
-            checkNumber(out, damage, n, u"Quantity of line %1"_s.arg(line),
-                        p.Quantity[line].value());
+            checkNumber(out, damage, n, {u"Quantity of line %1", line}, p.Quantity[line].value(),
+                        LargestAmount);
         }
-        checkNumber(out, damage, n, u"AmountPaid"_s, p.AmountPaid.value());
-        checkNumber(out, damage, n, u"VisitFee"_s, p.VisitFee.value());
-        checkNumber(out, damage, n, u"PrescDate"_s, p.PrescDate.value());
-        checkNumber(out, damage, n, u"SerialNo"_s, p.SerialNo.value());
+        checkNumber(out, damage, n, {u"AmountPaid"}, p.AmountPaid.value(), LargestAmount);
+        checkNumber(out, damage, n, {u"VisitFee"}, p.VisitFee.value(), LargestAmount);
+        checkDate(out, damage, n, {u"PrescDate"}, p.PrescDate.value());
+        checkNumber(out, damage, n, {u"SerialNo"}, p.SerialNo.value());
         for (int i = 0; i < LabValueCount; ++i)
-            checkNumber(out, damage, n, u"LabValues %1"_s.arg(i),
-                        p.LabValues[std::size_t(i)].value());
-        if (patients->find(&PatientRecord::Mobile, p.PatientMobile.text()) == 0)
+            checkNumber(out, damage, n, {u"LabValues %1", i}, p.LabValues[std::size_t(i)].value());
+        if (known.patientMobiles && !known.patientMobiles->contains(cleanedKey(p.PatientMobile)))
             problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
-        if (doctors->find(&DoctorRecord::Mobile, p.DoctorMobile.text()) == 0
-            || p.DoctorMobile.isEmpty())
+        if (known.doctorMobiles && !known.doctorMobiles->contains(cleanedKey(p.DoctorMobile)))
             problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
     }
+}
 
-    describeFile(*patients, out, damage);
-    describeFile(*doctors, out, damage);
+int check(const ProgramData &data, QTextStream &out, QTextStream &err)
+{
+    const auto drugs = data.load<DrugRecord>(u"Remede.vorq"_s, MaxDrugs);
+    const auto prescriptions = data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions);
+    const auto patients = data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients);
+    const auto doctors = data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors);
+    // A missing file leaves nothing to check against; anything else the program cannot read is
+    // reported below as damage, with the rest of the folder.
+    for (const auto &[missing, message] :
+         {std::pair(drugs.missing, loadError(drugs)),
+          std::pair(prescriptions.missing, loadError(prescriptions)),
+          std::pair(patients.missing, loadError(patients)),
+          std::pair(doctors.missing, loadError(doctors))}) {
+        if (missing) {
+            err << "quorvel-data: " << message << Qt::endl;
+            return 2;
+        }
+    }
+
+    int damage = 0;
+    checkPageLayout(data, out, damage);
+    References known;
+    const auto drugsInUse = describeFile(drugs, out, damage);
+    if (drugsInUse) {
+        known.drugsInUse = &*drugsInUse;
+        for (int n = 1; n <= MaxDrugs; ++n) {
+            if (!(*drugsInUse)[std::size_t(n)])
+                continue;
+            const DrugRecord &d = (*drugs.store)[n];
+            checkNumber(out, damage, n, {u"Price"}, d.Price.value(), LargestAmount);
+            checkNumber(out, damage, n, {u"Strips"}, d.Strips.value(), LargestAmount);
+        }
+    }
+    if (patients.store)
+        known.patientMobiles = keysInUse(*patients.store, &PatientRecord::Mobile);
+    if (doctors.store)
+        known.doctorMobiles = keysInUse(*doctors.store, &DoctorRecord::Mobile);
+    if (const auto inUse = describeFile(prescriptions, out, damage))
+        checkPrescriptions(*prescriptions.store, *inUse, known, out, damage);
+    describeFile(patients, out, damage);
+    describeFile(doctors, out, damage);
     if (damage == 0)
         out << "nothing damaged" << Qt::endl;
     else
@@ -397,10 +596,8 @@ const char *const Usage = "usage: quorvel-data export drugs|prescriptions|patien
                           "[--json] [--program-folder DIR]\n"
                           "       quorvel-data check [--program-folder DIR]";
 
-} // namespace
-
-int RunDataTool(const QStringList &arguments, const QString &defaultProgramFolder, QTextStream &out,
-                QTextStream &err)
+int runCommand(const QStringList &arguments, const QString &defaultProgramFolder, QTextStream &out,
+               QTextStream &err)
 {
     QString programFolder = defaultProgramFolder;
     bool json = false;
@@ -449,5 +646,22 @@ int RunDataTool(const QStringList &arguments, const QString &defaultProgramFolde
         return 2;
     }
     err << Usage << Qt::endl;
+    return 2;
+}
+
+} // namespace
+
+int RunDataTool(const QStringList &arguments, const QString &defaultProgramFolder, QTextStream &out,
+                QTextStream &err)
+{
+    const int status = runCommand(arguments, defaultProgramFolder, out, err);
+    // Output that did not arrive (a full disk, a closed pipe) must not end as success.
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return status;
+    const QIODevice *device = out.device();
+    err << "quorvel-data: cannot write the output: "
+        << (device && !device->errorString().isEmpty() ? device->errorString() : u"write failed"_s)
+        << Qt::endl;
     return 2;
 }

@@ -35,7 +35,10 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
 
 IoStatus ProgramState::loadStores()
 {
-    if (IoStatus status = LoadPageLayout(folders.dataFile(u"PI.PCL"_s), PageLayout); !status)
+    PageLayoutReplaced.clear();
+    if (IoStatus status
+        = LoadPageLayout(folders.dataFile(u"PI.PCL"_s), PageLayout, &PageLayoutReplaced);
+        !status)
         return status;
     if (IoStatus status = LoadDrugs(Drugs); !status)
         return status;

@@ -34,6 +34,9 @@ public:
 
     // The program-wide tables, loaded at start-up and shared by every screen.
     PageLayoutValues PageLayout;
+    // The captions of the layout values that PI.PCL held impossible and the load replaced by
+    // their minimums; start-up tells the user.
+    QStringList PageLayoutReplaced;
     DrugStore Drugs;
     QStringList GenericNames;
     PrescriptionStore PrescriptionTable;

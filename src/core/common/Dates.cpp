@@ -27,10 +27,15 @@ DayNumber ToDayNumber(const QDateTime &dateTime)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+bool IsDayNumberInRange(DayNumber days)
+{
+    return std::isfinite(days) && days >= -657434.0 && days < 2958466.0;
+}
+
 QDateTime FromDayNumber(DayNumber days)
 {
     // Beyond the years 100-9999 no date-time is stored by the program.
-    if (!std::isfinite(days) || days < -657434.0 || days >= 2958466.0)
+    if (!IsDayNumberInRange(days))
         return {};
     const double whole = std::trunc(days);
     const double fraction = std::fabs(days - whole);

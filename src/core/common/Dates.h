@@ -17,6 +17,9 @@ DayNumber ToDayNumber(const QDateTime &dateTime);
 DayNumber ToDayNumber(QDate date);
 // An invalid QDateTime when the number is not finite or lies outside the years 100-9999.
 QDateTime FromDayNumber(DayNumber days);
+// True for a finite day number of the years 100 to 9999, the ones FromDayNumber turns into a
+// date-time.
+bool IsDayNumberInRange(DayNumber days);
 
 // "YY-MM-DD hh:nn", e.g. 24-03-05 14:07; empty text when the value is no date.
 QString FormatStamp(DayNumber dateTime);

@@ -2,6 +2,7 @@
 #include "core/drugs/DrugSearch.h"
 
 #include "core/common/CodePage1256.h"
+#include "core/common/Numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -112,9 +113,12 @@ QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
-    const float wanted = float(price);
+    // A price no single holds matches no drug.
+    const std::optional<float> wanted = Kolvo::ToSingle(price);
+    if (!wanted)
+        return {};
     return collect([&](const Entry &entry, std::size_t) {
-        return (price == 0 || entry.price == wanted)
+        return (price == 0 || entry.price == *wanted)
             && containsNeedle(QByteArrayView(m_names).sliced(entry.name, entry.nameLength),
                               *needle);
     });
@@ -134,18 +138,18 @@ QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView q
 
 QStringList DrugSearch::ByPrice(double price) const
 {
-    if (price == 0)
+    const std::optional<float> wanted = Kolvo::ToSingle(price);
+    if (price == 0 || !wanted)
         return {};
-    const float wanted = float(price);
-    return collect([wanted](const Entry &entry, std::size_t) { return entry.price == wanted; });
+    return collect([&wanted](const Entry &entry, std::size_t) { return entry.price == *wanted; });
 }
 
 QStringList DrugSearch::ByNumber(double number) const
 {
-    const int n = int(number);
-    if (double(n) != number || !m_drugs.isRecordNumber(n))
+    const std::optional<int> n = Kolvo::ToInteger<int>(number);
+    if (!n || double(*n) != number || !m_drugs.isRecordNumber(*n))
         return {};
-    return {m_drugs[n].TradeName.text()};
+    return {m_drugs[*n].TradeName.text()};
 }
 
 QStringList DrugSearch::ByGenericName(QStringView typed) const

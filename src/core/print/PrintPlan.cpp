@@ -6,12 +6,10 @@
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/print/PageLayout.h"
 
 namespace {
 
-constexpr float MinYellow = 70;
-constexpr float MinBlue = 5;
-constexpr float MinWidth = 100;
 constexpr double BodyLeft = 5;
 constexpr double AlternativeSize = 7;
 
@@ -36,9 +34,9 @@ PrintPlan PlanPrescription(ProgramState &state, int n)
 {
     PrintPlan plan;
     PageLayoutValues &layout = state.PageLayout;
-    layout.YellowHeight = qMax(layout.YellowHeight, MinYellow);
-    layout.BlueHeight = qMax(layout.BlueHeight, MinBlue);
-    layout.PageWidth = qMax(layout.PageWidth, MinWidth);
+    layout.YellowHeight = qMax(layout.YellowHeight, MinYellowHeight);
+    layout.BlueHeight = qMax(layout.BlueHeight, MinBlueHeight);
+    layout.PageWidth = qMax(layout.PageWidth, MinPageWidth);
     plan.baseFontSize = BaseFontSize(layout.YellowHeight);
 
     const PrescriptionRecord *record = state.PrescriptionTable.record(n);

@@ -2,6 +2,7 @@
 #include "screens/accounts/FFFDay.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Numbers.h"
 #include "core/common/Text.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/ModalAnswer.h"
@@ -31,7 +32,9 @@ QListWidget *makeList(QWidget *parent, const QString &name, int first, int last,
 int selectedNumber(const QListWidget *list)
 {
     const auto selected = list->selectedItems();
-    return selected.isEmpty() ? 0 : int(Kolvo::Val(selected.first()->text()));
+    return selected.isEmpty()
+        ? 0
+        : Kolvo::ToInteger<int>(Kolvo::Val(selected.first()->text())).value_or(0);
 }
 
 QColor background(const QListWidget *list)

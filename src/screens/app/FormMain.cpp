@@ -235,6 +235,16 @@ bool FormMain::startUp()
 
     if (splash)
         splash->close();
+    if (!m_state.PageLayoutReplaced.isEmpty()) {
+        MessageBox::show(
+            this,
+            QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "
+                           "استبدلت بالحد الأدنى: %2\n"
+                           "راجع إعداد الصفحة واحفظه قبل الطباعة.")
+                .arg(QDir::toNativeSeparators(m_state.folders.dataFile(QStringLiteral("PI.PCL"))),
+                     m_state.PageLayoutReplaced.join(QStringLiteral("، "))),
+            MessageBox::Icon::Information);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/GridHelpers.h"
 
+#include "core/common/Numbers.h"
 #include "core/common/Text.h"
 #include "screens/common/Desktop.h"
 #include "screens/common/MessageBox.h"
@@ -56,7 +57,8 @@ void FlxSetColumnWdth(QTableView *grid, QStringView widths)
     grid->horizontalHeader()->setMinimumSectionSize(0);
     for (int k = 0; k < MaxColumns && k < parts.size() && k < columns; ++k) {
         const double twips = Val(parts[k]);
-        grid->setColumnWidth(k, TwipsToPixels(int(std::clamp(twips, 0.0, 1e6))));
+        grid->setColumnWidth(
+            k, TwipsToPixels(Kolvo::ToInteger<int>(std::clamp(twips, 0.0, 1e6)).value_or(0)));
     }
 }
 

@@ -43,19 +43,14 @@ FormPagerSetup::FormPagerSetup(ProgramState &state, QWidget *parent)
     boxFont.setPointSize(12);
     auto *column = new QVBoxLayout;
     const PageLayoutValues &layout = m_state.PageLayout;
-    const std::tuple<QLineEdit *, const char16_t *, const char16_t *, const char16_t *, float>
-        rows[] = {
-            {m_width, u"Label1", u"عرض الروشتة بالمليمتر", u"TextPageWidth", layout.PageWidth},
-            {m_height, u"Label2", u"ارتفاع الوشتة بالمليمتر", u"TextPageHeight", layout.PageHeight},
-            {m_blue, u"Label3", u"ارتفاع المنطقة الزرقاء بالمليمتر", u"TextBlueHeight",
-             layout.BlueHeight},
-            {m_yellow, u"Label4", u"ارتفاع المنطقة الصفراء بالمليمتر", u"TextYellowHeight",
-             layout.YellowHeight},
-            {m_green, u"Label5", u"ارتفاع المنطقة الخضراء بالمليمتر", u"TextGreenHeight",
-             layout.GreenHeight},
-        };
-    for (const auto &[box, labelName, caption, boxName, value] : rows) {
-        auto *label = new QLabel(QString::fromUtf16(caption), this);
+    // In the order they stand, from the top; each names its field in PageLayoutFields.
+    const std::tuple<QLineEdit *, const char16_t *, int, const char16_t *> rows[] = {
+        {m_width, u"Label1", 1, u"TextPageWidth"},   {m_height, u"Label2", 0, u"TextPageHeight"},
+        {m_blue, u"Label3", 2, u"TextBlueHeight"},   {m_yellow, u"Label4", 3, u"TextYellowHeight"},
+        {m_green, u"Label5", 4, u"TextGreenHeight"},
+    };
+    for (const auto &[box, labelName, field, boxName] : rows) {
+        auto *label = new QLabel(QString::fromUtf16(PageLayoutFields[field].caption), this);
         label->setObjectName(QString::fromUtf16(labelName));
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
@@ -65,7 +60,7 @@ FormPagerSetup::FormPagerSetup(ProgramState &state, QWidget *parent)
         box->setObjectName(QString::fromUtf16(boxName));
         box->setAccessibleName(label->text());
         box->setFont(boxFont);
-        box->setText(Kolvo::SingleText(value));
+        box->setText(Kolvo::SingleText(layout.*PageLayoutFields[field].value));
         column->addWidget(label);
         column->addWidget(box);
     }
@@ -94,12 +89,27 @@ FormPagerSetup::FormPagerSetup(ProgramState &state, QWidget *parent)
 
 void FormPagerSetup::save()
 {
+    // In the file's order: height, width, blue, yellow, green.
+    QLineEdit *const boxes[] = {m_height, m_width, m_blue, m_yellow, m_green};
+    PageLayoutValues typed = m_state.PageLayout;
+    for (int i = 0; i < 5; ++i) {
+        const double value = Kolvo::Val(boxes[i]->text());
+        // Nothing is stored while one value is impossible, so the layout never holds half a change.
+        if (!IsPageMillimetres(value)) {
+            MessageBox::show(
+                this,
+                QStringLiteral("القيمة \"%1\" في خانة \"%2\" غير مقبولة.\n"
+                               "اكتب عددا من 0 إلى 1000 مليمتر. لم يتم حفظ الإعداد.")
+                    .arg(boxes[i]->text(), QString::fromUtf16(PageLayoutFields[i].caption)),
+                MessageBox::Icon::Error);
+            boxes[i]->setFocus();
+            boxes[i]->selectAll();
+            return;
+        }
+        typed.*PageLayoutFields[i].value = float(value);
+    }
     PageLayoutValues &layout = m_state.PageLayout;
-    layout.PageHeight = float(Kolvo::Val(m_height->text()));
-    layout.PageWidth = float(Kolvo::Val(m_width->text()));
-    layout.BlueHeight = float(Kolvo::Val(m_blue->text()));
-    layout.YellowHeight = float(Kolvo::Val(m_yellow->text()));
-    layout.GreenHeight = float(Kolvo::Val(m_green->text()));
+    layout = typed;
     // Written where start-up reads it, so that the layout survives a restart.
     for (const IoStatus &status :
          {SaveSettingSlots(m_state.PrescriptionTable, layout),

@@ -5,6 +5,8 @@
 #include "core/print/PrintPlan.h"
 
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,9 @@ private slots:
     void drugBlocksCountOnlyFilledLines();
     void unprintablePrescriptions();
     void layoutFileKeepsItsOtherBytes();
+    void damagedLayoutValuesAreReplaced_data();
+    void damagedLayoutValuesAreReplaced();
+    void newLayoutFileIsOneWholeRecord();
 
 private:
     const PrintLine *lineWithText(const PrintPlan &plan, const QString &text);
@@ -222,6 +227,75 @@ void TestPrintPlan::layoutFileKeepsItsOtherBytes()
     QVERIFY(LoadPageLayout(missing, empty).ok());
     QCOMPARE(empty.YellowHeight, 0.0f);
     QVERIFY(QFileInfo::exists(missing));
+}
+
+void TestPrintPlan::damagedLayoutValuesAreReplaced_data()
+{
+    QTest::addColumn<int>("field"); // in the file's order: height, width, blue, yellow, green
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<float>("loaded");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("NaN height") << 0 << std::nanf("") << 0.0f;
+    QTest::newRow("infinite width") << 1 << inf << 100.0f;
+    QTest::newRow("minus infinite blue") << 2 << -inf << 5.0f;
+    QTest::newRow("huge yellow") << 3 << 1e30f << 70.0f;
+    QTest::newRow("negative green") << 4 << -0.5f << 0.0f;
+    QTest::newRow("just over a metre") << 1 << 1000.5f << 100.0f;
+    QTest::newRow("a metre is kept") << 1 << 1000.0f << 1000.0f;
+    QTest::newRow("zero is kept") << 2 << 0.0f << 0.0f;
+}
+
+void TestPrintPlan::damagedLayoutValuesAreReplaced()
+{
+    QFETCH(int, field);
+    QFETCH(float, stored);
+    QFETCH(float, loaded);
+    const float sound[5] = {148, 210, 35, 120, 25};
+    RecordFixture record(238, '\x33');
+    for (int i = 0; i < 5; ++i)
+        record.single(i * 4, i == field ? stored : sound[i]);
+    const QString path = m_state->folders.dataFile(u"PI.PCL"_s);
+    QVERIFY(writeWholeFile(path, record.bytes()));
+
+    PageLayoutValues layout;
+    QStringList replaced;
+    QVERIFY(LoadPageLayout(path, layout, &replaced).ok());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(layout.*PageLayoutFields[i].value, i == field ? loaded : sound[i]);
+    const bool wasReplaced = !(stored == loaded);
+    QCOMPARE(replaced,
+             wasReplaced ? QStringList{QString::fromUtf16(PageLayoutFields[field].caption)}
+                         : QStringList());
+    // The file is left for the user to mend on the page-setup screen.
+    QCOMPARE(readWholeFile(path), record.bytes());
+
+    // Start-up keeps the names for its warning, and a print then works with sound values.
+    QVERIFY(m_state->loadStores().ok());
+    QCOMPARE(m_state->PageLayoutReplaced, replaced);
+    PlanPrescription(*m_state, 1);
+    for (const PageLayoutField &f : PageLayoutFields)
+        QVERIFY(IsPageMillimetres(m_state->PageLayout.*f.value));
+}
+
+void TestPrintPlan::newLayoutFileIsOneWholeRecord()
+{
+    const PageLayoutValues layout{148, 210, 35, 120, 25};
+    QByteArray expected = RecordFixture(238)
+                              .single(0, 148)
+                              .single(4, 210)
+                              .single(8, 35)
+                              .single(12, 120)
+                              .single(16, 25)
+                              .bytes();
+    // Missing, and left 20 bytes long by an earlier save: both end up one whole record.
+    const QString missing = m_state->folders.dataFile(u"PI.PCL"_s);
+    QVERIFY(SavePageLayout(missing, layout).ok());
+    QCOMPARE(readWholeFile(missing), expected);
+
+    const QString shortFile = m_state->folders.dataFile(u"short.PCL"_s);
+    QVERIFY(writeWholeFile(shortFile, QByteArray(20, '\x01')));
+    QVERIFY(SavePageLayout(shortFile, layout).ok());
+    QCOMPARE(readWholeFile(shortFile), expected);
 }
 
 QTEST_MAIN(TestPrintPlan)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,7 @@ private slots:
     void clearDataBacksUpWipesThreeStoresAndEnds();
     void unreadableStoreEndsTheStart_data();
     void unreadableStoreEndsTheStart();
+    void damagedPageLayoutStartsWithAWarning();
     void backgroundFillsTheWindow();
     void menuEntriesOpenTheirScreens();
 
@@ -290,6 +293,31 @@ void TestFormMain::unreadableStoreEndsTheStart()
         QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
     if (kind.startsWith(u'/'))
         QCOMPARE(QFileInfo(path).symLinkTarget(), kind);
+}
+
+void TestFormMain::damagedPageLayoutStartsWithAWarning()
+{
+    // Width NaN, yellow 1e30: printed as they are, they would leave the sheet without its doctor,
+    // diagnosis and drugs.
+    QByteArray layout(238, '\0');
+    const float values[5] = {148, std::numeric_limits<float>::quiet_NaN(), 35, 1e30f, 25};
+    for (int i = 0; i < 5; ++i)
+        qToLittleEndian<float>(values[i], layout.data() + i * 4);
+    QFile file(m_state->folders.dataFile(u"PI.PCL"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(layout);
+    file.close();
+
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    QVERIFY(window.startUp());
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts[0].contains(u"PI.PCL"_s)
+                 && messages.texts[0].contains(u"عرض الروشتة بالمليمتر، ارتفاع المنطقة الصفراء"_s),
+             qPrintable(messages.texts[0]));
+    QCOMPARE(m_state->PageLayout.PageWidth, 100.0f);
+    QCOMPARE(m_state->PageLayout.YellowHeight, 70.0f);
+    QCOMPARE(m_state->PageLayout.BlueHeight, 35.0f);
 }
 
 void TestFormMain::backgroundFillsTheWindow()

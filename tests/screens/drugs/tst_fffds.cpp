@@ -97,6 +97,11 @@ void TestFFFDS::searches_data()
     QTest::newRow("drug number beyond 10000")
         << u"TextSearcher0"_s << u"15000"_s << QStringList{u"ZITHROMAX 500"_s};
     QTest::newRow("no such record number") << u"TextSearcher0"_s << u"20001"_s << QStringList{};
+    // Numbers no int holds: no row, and no undefined conversion on the way.
+    QTest::newRow("number beyond an int") << u"TextSearcher0"_s << u"5e31"_s << QStringList{};
+    QTest::newRow("negative number beyond an int")
+        << u"TextSearcher0"_s << u"-9e18"_s << QStringList{};
+    QTest::newRow("price beyond a single") << u"TextPrice"_s << u"1e39"_s << QStringList{};
     QTest::newRow("generic name anywhere")
         << u"TextSearcher1"_s << u"cillin"_s
         << QStringList{u"AMOX 250 SUSP"_s, u"Amoxil 500 mg cap"_s, u"AUGMENTIN 1 GM"_s,

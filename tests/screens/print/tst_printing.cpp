@@ -91,6 +91,8 @@ private slots:
     void pdfHoldsTheSamePage();
     void nothingIsPrintedWithoutDoctorOrPrinter();
     void pageSetupShowsAndSavesTheLayout();
+    void pageSetupRefusesWhatNoSheetCanBe_data();
+    void pageSetupRefusesWhatNoSheetCanBe();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -249,6 +251,52 @@ void TestPrinting::pageSetupShowsAndSavesTheLayout()
     QVERIFY(again.loadStores().ok());
     QCOMPARE(again.PageLayout.BlueHeight, 12.5f);
     QCOMPARE(again.PageLayout.YellowHeight, 50.0f);
+}
+
+void TestPrinting::pageSetupRefusesWhatNoSheetCanBe_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("5e31 as the width")
+        << u"TextPageWidth"_s << u"5e31"_s << u"عرض الروشتة بالمليمتر"_s;
+    QTest::newRow("negative blue")
+        << u"TextBlueHeight"_s << u"-5"_s << u"ارتفاع المنطقة الزرقاء بالمليمتر"_s;
+    QTest::newRow("just over a metre")
+        << u"TextYellowHeight"_s << u"1000.01"_s << u"ارتفاع المنطقة الصفراء بالمليمتر"_s;
+    QTest::newRow("beyond a single")
+        << u"TextGreenHeight"_s << u"1e39"_s << u"ارتفاع المنطقة الخضراء بالمليمتر"_s;
+}
+
+void TestPrinting::pageSetupRefusesWhatNoSheetCanBe()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    const QString path = m_state->folders.dataFile(u"PI.PCL"_s);
+    const QByteArray layoutFile = RecordFixture(238, '\x77').single(16, 25).bytes();
+    QVERIFY(writeWholeFile(path, layoutFile));
+    const PageLayoutValues before = m_state->PageLayout;
+
+    FormPagerSetup setup(*m_state);
+    setup.show();
+    // A good value typed beside the bad one is not stored either: the save is all or nothing.
+    setup.findChild<QLineEdit *>(u"TextPageHeight"_s)->setText(u"297"_s);
+    setup.findChild<QLineEdit *>(box)->setText(typed);
+    MessageBox::Recorder messages;
+    QTest::mouseClick(setup.findChild<CustomButton *>(u"CmdSave"_s), Qt::LeftButton);
+
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts[0].contains(caption) && messages.texts[0].contains(u"1000"_s),
+             qPrintable(messages.texts[0]));
+    QCOMPARE(messages.icons[0], MessageBox::Icon::Error);
+    QCOMPARE(setup.focusWidget(), setup.findChild<QLineEdit *>(box));
+    QCOMPARE(m_state->PageLayout.PageHeight, before.PageHeight);
+    for (const PageLayoutField &field : PageLayoutFields)
+        QCOMPARE(m_state->PageLayout.*field.value, before.*field.value);
+    QCOMPARE(readWholeFile(path), layoutFile);
+    QVERIFY(!QFileInfo::exists(m_state->PrescriptionTable.path())
+            || readWholeFile(m_state->PrescriptionTable.path()).isEmpty());
 }
 
 QTEST_MAIN(TestPrinting)
