@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
+#include "core/common/Numbers.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr double MaxQuantity = 50000;
+const QString TooLargeMessage = QStringLiteral(
+    "هذا الرقم أكبر من أن يحفظ في الروشتة، ولم يتغير شيء. اكتب المبلغ بالأرقام كما هو.");
 const QString NoPatientMessage = QStringLiteral(
     "هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script واختيار المريض والطبيب.");
 
@@ -323,14 +326,23 @@ void FormWritePresc::enterPayment()
     const double fee = feeAnswer ? Kolvo::Val(*feeAnswer) : 0.0;
     if (fee == 0)
         return;
+    if (!Kolvo::ToSingle(fee)) {
+        MessageBox::show(this, TooLargeMessage, MessageBox::Icon::Information);
+        return;
+    }
     // The fee and the amount paid are one answer: cancelling the second question keeps both.
     const std::optional<QString> paid
         = FFFIB::Ask(m_state, this, QStringLiteral("ادخل ما تم دفعه"));
     if (!paid)
         return;
+    const std::optional<float> amountPaid = Kolvo::ToSingle(Kolvo::Val(*paid));
+    if (!amountPaid) {
+        MessageBox::show(this, TooLargeMessage, MessageBox::Icon::Information);
+        return;
+    }
     PrescriptionRecord &p = m_state.PrescriptionTable[current()];
-    p.VisitFee.setValue(float(fee));
-    p.AmountPaid.setValue(float(Kolvo::Val(*paid)));
+    p.VisitFee.setValue(*Kolvo::ToSingle(fee));
+    p.AmountPaid.setValue(*amountPaid);
     saveAndShow();
 }
 

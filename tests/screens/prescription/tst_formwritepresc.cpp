@@ -136,6 +136,7 @@ private slots:
     void newScriptStartsFromEmptyFields();
     void nextWalksAFullFile();
     void failedFreezeCanBeTriedAgain();
+    void amountsASingleCannotHoldAreRefused();
     void imagesFolderBelongsToTheSerialNumber();
 
 private:
@@ -685,6 +686,22 @@ void TestFormWritePresc::failedFreezeCanBeTriedAgain()
     QCOMPARE(messages.texts.size(), 1);
     QCOMPARE(qFromLittleEndian<qint16>(record(1).constData() + 2076), qint16(-1));
     QCOMPARE(record(1).left(2076), saved.left(2076));
+}
+
+void TestFormWritePresc::amountsASingleCannotHoldAreRefused()
+{
+    newScript();
+    const QByteArray before = record(1);
+    MessageBox::Recorder messages;
+    ModalScript hugeFee;
+    hugeFee.then<FFFIB>(answer(u"1e39"_s));
+    runScript(hugeFee, [this] { QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton); });
+    ModalScript hugePaid;
+    hugePaid.then<FFFIB>(answer(u"100"_s)).then<FFFIB>(answer(u"-1e39"_s));
+    runScript(hugePaid, [this] { QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton); });
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(record(1), before);
+    QCOMPARE(m_state->PrescriptionTable[1].VisitFee.value(), 0.0f);
 }
 
 void TestFormWritePresc::imagesFolderBelongsToTheSerialNumber()
