@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 namespace LabEntries {
 namespace {
 
+// Blank lines before and after the text are no part of it.
 QString storedText(QStringView typed)
 {
-    QString text = typed.toString();
+    QString text = typed.trimmed().toString();
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     text.replace(u"\n"_s, u"\r\n"_s);
@@ -61,6 +62,14 @@ QString BoxText(QStringView stored)
 {
     QString text = Kolvo::CleanText(stored);
     text.replace(u"\r\n"_s, u"\n"_s);
+    return text;
+}
+
+QString OneLine(QStringView stored)
+{
+    QString text = BoxText(stored);
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
     return text;
 }
 

@@ -20,6 +20,9 @@ std::optional<float> ParseValue(QStringView typed);
 // A stored text as its box shows it: cleaned, each CR LF a line break.
 QString BoxText(QStringView stored);
 
+// A stored text on one line, each line break a space: how a request prints.
+QString OneLine(QStringView stored);
+
 // What the user typed on the lab screen.
 struct LabForm
 {
