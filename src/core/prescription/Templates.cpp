@@ -23,8 +23,8 @@ bool isDeviceName(QStringView name)
     QStringView base = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
     while (base.endsWith(u' '))
         base.chop(1);
-    static const QStringList fixed = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s, u"CONIN$"_s,
-                                      u"CONOUT$"_s};
+    static const QStringList fixed
+        = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s, u"CONIN$"_s, u"CONOUT$"_s};
     if (fixed.contains(base.toString(), Qt::CaseInsensitive))
         return true;
     if (base.size() != 4)
@@ -58,8 +58,8 @@ QString NameProblem(QStringView typed)
     if (name.isEmpty())
         return u"لم يكتب اسم للقالب: اكتب اسما للقالب ثم اضغط OK."_s;
     if (name.size() > MaxNameLength)
-        return u"اسم القالب أطول من %1 حرف (%2 حرفا): اختر اسما أقصر."_s.arg(MaxNameLength).arg(
-            name.size());
+        return u"اسم القالب أطول من %1 حرف (%2 حرفا): اختر اسما أقصر."_s.arg(MaxNameLength)
+            .arg(name.size());
     if (name.contains(u'/') || name.contains(u'\\'))
         return u"اسم القالب لا يصح أن يحتوي على الشرطة المائلة / أو \\."_s;
     if (name.contains(u".."))

@@ -75,6 +75,7 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
         caption->setMinimumWidth(90);
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("TttlabList(%1)").arg(i));
+        box->setMinimumWidth(70);
         caption->setBuddy(box);
         m_captionLabels[i] = caption;
         m_values[i] = box;
@@ -192,10 +193,10 @@ void FormLabs::captionClicked(int index)
     if (!answer)
         return;
     if (const IoStatus status = m_captions.rename(index, *answer); !status) {
-        MessageBox::show(this,
-                         QStringLiteral("لم يتغير اسم الحقل\n%1\nالسبب: %2")
-                             .arg(status.path(), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::show(
+            this,
+            QStringLiteral("لم يتغير اسم الحقل\n%1\nالسبب: %2").arg(status.path(), status.reason()),
+            MessageBox::Icon::Error);
         return;
     }
     setCaption(index, *answer);

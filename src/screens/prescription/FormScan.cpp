@@ -26,9 +26,9 @@ FormScan::FormScan(ProgramState &state, int CurPrescript, QWidget *parent)
     setWindowTitle(QStringLiteral("Scan"));
 
     auto *layout = new QVBoxLayout(this);
-    const std::tuple<QPlainTextEdit *, const char16_t *, const char16_t *, const char16_t *>
-        boxes[] = {{m_request, u"Label2", u"Scan request", u"TttSacnNeed"},
-                   {m_results, u"Label1", u"Scan Results", u"TttScanResults"}};
+    const std::tuple<QPlainTextEdit *, const char16_t *, const char16_t *, const char16_t *> boxes[]
+        = {{m_request, u"Label2", u"Scan request", u"TttSacnNeed"},
+           {m_results, u"Label1", u"Scan Results", u"TttScanResults"}};
     for (const auto &[box, labelName, caption, boxName] : boxes) {
         auto *label = new QLabel(QString::fromUtf16(caption), this);
         label->setObjectName(QString::fromUtf16(labelName));
@@ -73,9 +73,8 @@ void FormScan::save()
 {
     const QString request = m_request->toPlainText();
     const QString results = m_results->toPlainText();
-    if (PrescriptionChecks::StoreAndSave(this, m_state, CurPrescript,
-                                         [&](PrescriptionRecord &record) {
-                                             LabEntries::StoreScan(record, request, results);
-                                         }))
+    if (PrescriptionChecks::StoreAndSave(
+            this, m_state, CurPrescript,
+            [&](PrescriptionRecord &record) { LabEntries::StoreScan(record, request, results); }))
         accept();
 }

@@ -494,8 +494,8 @@ void FormWritePresc::saveAsTemplate()
                          MessageBox::Icon::Error);
         return;
     }
-    reportIfFailed(Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved,
-                                   *name));
+    reportIfFailed(
+        Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name));
 }
 
 void FormWritePresc::loadTemplate()

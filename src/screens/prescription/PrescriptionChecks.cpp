@@ -12,8 +12,8 @@ namespace PrescriptionChecks {
 
 QString NoPatientMessage()
 {
-    return QStringLiteral(
-        "هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script واختيار المريض والطبيب.");
+    return QStringLiteral("هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script "
+                          "واختيار المريض والطبيب.");
 }
 
 QString FrozenMessage()

@@ -279,7 +279,8 @@ void TestLabs::storeKeepsWhatWasNotTypedAsANumber()
 
     QVERIFY(LabEntries::StoreScan(p, u"CT brain\n"_s, u"normal"_s));
     QCOMPARE(bytesOf(p).mid(1430, 300),
-             QByteArray("CT brain").leftJustified(150, ' ') + QByteArray("normal").leftJustified(150, ' '));
+             QByteArray("CT brain").leftJustified(150, ' ')
+                 + QByteArray("normal").leftJustified(150, ' '));
 }
 
 void TestLabs::frozenPrescriptionIsNotChanged()

@@ -175,15 +175,16 @@ void TestTemplates::saveAfterLoadCarriesTheLoadedBytes()
     QVERIFY(Templates::Load(m_buffer, target, folder(), u"second.rosh"_s).ok());
     const QByteArray after = bytesOf(target);
     for (int offset = 0; offset < L; ++offset) {
-        const char expected = isTemplateByte(offset) ? otherBytes[offset] : targetBytes.bytes()[offset];
+        const char expected
+            = isTemplateByte(offset) ? otherBytes[offset] : targetBytes.bytes()[offset];
         QVERIFY2(after[offset] == expected, qPrintable(QString::number(offset)));
     }
 }
 
 void TestTemplates::sameNameReplacesTheTemplate()
 {
-    QVERIFY(Templates::Save(m_buffer, fromBytes(prescriptionWithLines(4, 10)), folder(), u"x"_s)
-                .ok());
+    QVERIFY(
+        Templates::Save(m_buffer, fromBytes(prescriptionWithLines(4, 10)), folder(), u"x"_s).ok());
     // A longer file of the same name, say from another program, is replaced whole.
     QVERIFY(writeWholeFile(folder() + u"x.rosh"_s, QByteArray(3 * L, 'z')));
     QVERIFY(Templates::Save(m_buffer, fromBytes(prescriptionWithLines(1, 20)), folder(), u" x "_s)
@@ -202,8 +203,8 @@ void TestTemplates::namesThatCannotNameATemplate_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("Arabic") << u"نزلة برد للأطفال"_s << QString() << u"نزلة برد للأطفال.rosh"_s;
     QTest::newRow("outer spaces") << u"  flu  "_s << QString() << u"flu.rosh"_s;
-    QTest::newRow("100 characters") << QString(100, u'ب') << QString()
-                                    << QString(100, u'ب') + u".rosh"_s;
+    QTest::newRow("100 characters")
+        << QString(100, u'ب') << QString() << QString(100, u'ب') + u".rosh"_s;
     QTest::newRow("a dot inside") << u"flu 2.5 mg"_s << QString() << u"flu 2.5 mg.rosh"_s;
     QTest::newRow("CONSOLE") << u"CONSOLE"_s << QString() << u"CONSOLE.rosh"_s;
     QTest::newRow("empty") << QString() << u"لم يكتب اسم"_s << QString();
@@ -259,8 +260,8 @@ void TestTemplates::filesThatAreNoTemplateChangeNothing_data()
     QTest::newRow("one byte long") << good + 'x' << u"2175 بايت"_s;
     QTest::newRow("empty") << QByteArray() << u"حجمه 0 بايت"_s;
     QTest::newRow("a text file") << QByteArray("flu\r\n") << u"ليس قالب"_s;
-    QTest::newRow("drug 20001")
-        << RecordFixture(L).raw(0, good).int16(215 + 2 * 10, 20001).bytes() << u"20001"_s;
+    QTest::newRow("drug 20001") << RecordFixture(L).raw(0, good).int16(215 + 2 * 10, 20001).bytes()
+                                << u"20001"_s;
     QTest::newRow("drug -1") << RecordFixture(L).raw(0, good).int16(215 + 2 * 3, -1).bytes()
                              << u"السطر 3"_s;
 }
@@ -298,8 +299,8 @@ void TestTemplates::filesThatAreNoTemplateChangeNothing()
 
 void TestTemplates::frozenPrescriptionIsRefused()
 {
-    QVERIFY(Templates::Save(m_buffer, fromBytes(prescriptionWithLines(2, 10)), folder(), u"t"_s)
-                .ok());
+    QVERIFY(
+        Templates::Save(m_buffer, fromBytes(prescriptionWithLines(2, 10)), folder(), u"t"_s).ok());
     PrescriptionRecord frozen = fromBytes(prescriptionWithLines(4, 90));
     frozen.Frozen.setValue(-1);
     const QByteArray before = bytesOf(frozen);
@@ -349,8 +350,8 @@ void TestTemplates::listShowsEveryFileSortedByName()
 {
     QCOMPARE(Templates::List(folder()), QStringList());
     QVERIFY(QDir().mkpath(folder() + u"a folder"_s));
-    for (const auto &name : {u"zinc.rosh"_s, u"Beta.rosh"_s, u"alpha.rosh"_s, u"notes.txt"_s,
-                             u"حمى.rosh"_s})
+    for (const auto &name :
+         {u"zinc.rosh"_s, u"Beta.rosh"_s, u"alpha.rosh"_s, u"notes.txt"_s, u"حمى.rosh"_s})
         QVERIFY(writeWholeFile(folder() + name, "x"));
     QCOMPARE(Templates::List(folder()),
              (QStringList{u"alpha.rosh"_s, u"Beta.rosh"_s, u"notes.txt"_s, u"zinc.rosh"_s,

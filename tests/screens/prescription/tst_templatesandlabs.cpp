@@ -299,8 +299,8 @@ void TestTemplatesAndLabs::labsAreStoredAndShownAgain()
         QTest::keyClicks(request, u"ESR"_s);
         QTest::keyClicks(labs->findChild<QLineEdit *>(u"TttLabREsults"_s), u"Hb 11"_s);
         const std::pair<int, QString> typed[]
-            = {{26, u"120"_s}, {25, u"80"_s}, {24, u"37,5"_s}, {27, u"95"_s}, {0, u"9.6"_s},
-               {3, u"4.1"_s}, {1, u"7"_s}};
+            = {{26, u"120"_s}, {25, u"80"_s}, {24, u"37,5"_s}, {27, u"95"_s},
+               {0, u"9.6"_s},  {3, u"4.1"_s}, {1, u"7"_s}};
         for (const auto &[i, text] : typed) {
             valueBox(labs, i)->clear();
             QTest::keyClicks(valueBox(labs, i), text);
@@ -331,8 +331,7 @@ void TestTemplatesAndLabs::labsAreStoredAndShownAgain()
     // Opened again: everything as saved; "12/8" in "S" keeps the systolic value.
     ModalScript again;
     again.then<FormLabs>([](FormLabs *labs) {
-        QCOMPARE(labs->findChild<QPlainTextEdit *>(u"TttLabNeed"_s)->toPlainText(),
-                 u"CBC\nESR"_s);
+        QCOMPARE(labs->findChild<QPlainTextEdit *>(u"TttLabNeed"_s)->toPlainText(), u"CBC\nESR"_s);
         QCOMPARE(labs->findChild<QLineEdit *>(u"TttLabREsults"_s)->text(), u"Hb 11"_s);
         QCOMPARE(valueBox(labs, 24)->text(), u"37.5"_s);
         QCOMPARE(valueBox(labs, 26)->text(), u"120"_s);
@@ -386,8 +385,7 @@ void TestTemplatesAndLabs::renamingCaptionsOnlyAfterTheSwitch()
         MessageBox::Recorder messages;
         FormSettinngs settings(*m_state);
         settings.findChild<QAction *>(u"mnuadvancedallowlabchangecaption"_s)->trigger();
-        QCOMPARE(messages.texts,
-                 QStringList{u"Now you can rename lab captions in prescreption"_s});
+        QCOMPARE(messages.texts, QStringList{u"Now you can rename lab captions in prescreption"_s});
     }
     QVERIFY(m_state->LabCaptionsEditable);
 
@@ -400,7 +398,8 @@ void TestTemplatesAndLabs::renamingCaptionsOnlyAfterTheSwitch()
     run(rename, [&] { QTest::mouseClick(captionLabel(&labs, 3), Qt::LeftButton); });
     QCOMPARE(prompt, u"input new name for this field"_s);
     QCOMPARE(captionLabel(&labs, 3)->text(), u"Ca"_s);
-    QCOMPARE(readWholeFile(captions), QByteArray("^^^Ca^^^^^^^^^^^^^^^^^^^^^Tempreture^D^S^Glucose^\r\n"));
+    QCOMPARE(readWholeFile(captions),
+             QByteArray("^^^Ca^^^^^^^^^^^^^^^^^^^^^Tempreture^D^S^Glucose^\r\n"));
 
     // Cancelled: the caption stays; the box starts with the current caption.
     QString startText;
@@ -430,7 +429,8 @@ void TestTemplatesAndLabs::renamingCaptionsOnlyAfterTheSwitch()
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts[0].contains(captions));
     QCOMPARE(captionLabel(&labs, 0)->text(), QString());
-    QCOMPARE(readWholeFile(captions), QByteArray("^^^Ca^^^^^^^^^^^^^^^^^^^^^Tempreture^D^S^Glucose^\r\n"));
+    QCOMPARE(readWholeFile(captions),
+             QByteArray("^^^Ca^^^^^^^^^^^^^^^^^^^^^Tempreture^D^S^Glucose^\r\n"));
     labs.close();
 }
 
@@ -472,8 +472,7 @@ void TestTemplatesAndLabs::frozenPrescriptionShowsButKeepsItsLabsAndScans()
     });
     run(scan, [this] { click(u"CustomButton7"_s); });
     QCOMPARE(record(1), frozen);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&m_state->PrescriptionTable[1]), L),
-             frozen);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&m_state->PrescriptionTable[1]), L), frozen);
 }
 
 void TestTemplatesAndLabs::scansAreStoredAndShownAgain()
