@@ -4,7 +4,6 @@
 #include "core/app/ProgramState.h"
 #include "core/prescription/LabEntries.h"
 #include "screens/common/ClickableLabel.h"
-#include "screens/common/CustomButton.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/MessageBox.h"
 #include "screens/prescription/PrescriptionChecks.h"
@@ -101,15 +100,6 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
     }
     static_assert(Rows * Columns == LabCaptions::ClinicCount);
 
-    auto *saveButton = new CustomButton(QStringLiteral("Save"), this);
-    saveButton->setObjectName(QStringLiteral("CustomButton1"));
-    auto *cancelButton = new CustomButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("CustomButton2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancelButton);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(requestLabel);
     layout->addWidget(m_request);
@@ -117,10 +107,7 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
     layout->addWidget(resultsLabel);
     layout->addWidget(m_results);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-
-    connect(saveButton, &CustomButton::clicked, this, &FormLabs::save);
-    connect(cancelButton, &CustomButton::clicked, this, &FormLabs::reject);
+    layout->addLayout(PrescriptionChecks::SaveAndCancel(this, [this] { save(); }));
 
     LoadLabcaptions();
     showPrescription();

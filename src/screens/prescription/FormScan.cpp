@@ -3,10 +3,8 @@
 
 #include "core/app/ProgramState.h"
 #include "core/prescription/LabEntries.h"
-#include "screens/common/CustomButton.h"
 #include "screens/prescription/PrescriptionChecks.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -43,19 +41,8 @@ FormScan::FormScan(ProgramState &state, int CurPrescript, QWidget *parent)
         layout->addWidget(box);
     }
 
-    auto *saveButton = new CustomButton(QStringLiteral("Save"), this);
-    saveButton->setObjectName(QStringLiteral("CustomButton1"));
-    auto *cancelButton = new CustomButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("CustomButton2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
+    layout->addLayout(PrescriptionChecks::SaveAndCancel(this, [this] { save(); }));
     resize(520, 300);
-
-    connect(saveButton, &CustomButton::clicked, this, &FormScan::save);
-    connect(cancelButton, &CustomButton::clicked, this, &FormScan::reject);
 
     if (const PrescriptionRecord *record = m_state.PrescriptionTable.record(CurPrescript)) {
         m_request->setPlainText(LabEntries::BoxText(record->ScanRequest.rawText()));

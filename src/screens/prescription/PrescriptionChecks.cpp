@@ -3,8 +3,11 @@
 
 #include "core/app/ProgramState.h"
 #include "core/store/ModPresc.h"
+#include "screens/common/CustomButton.h"
 #include "screens/common/MessageBox.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -62,6 +65,21 @@ void LimitLength(QPlainTextEdit *box, int maxLength)
         cursor.removeSelectedText();
         box->setTextCursor(cursor);
     });
+}
+
+QHBoxLayout *SaveAndCancel(QDialog *screen, const std::function<void()> &save)
+{
+    auto *saveButton = new CustomButton(QStringLiteral("Save"), screen);
+    saveButton->setObjectName(QStringLiteral("CustomButton1"));
+    auto *cancelButton = new CustomButton(QStringLiteral("Cancel"), screen);
+    cancelButton->setObjectName(QStringLiteral("CustomButton2"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
+    QObject::connect(saveButton, &CustomButton::clicked, screen, save);
+    QObject::connect(cancelButton, &CustomButton::clicked, screen, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace PrescriptionChecks

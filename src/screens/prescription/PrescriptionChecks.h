@@ -5,6 +5,8 @@
 #include <functional>
 
 class ProgramState;
+class QDialog;
+class QHBoxLayout;
 class QPlainTextEdit;
 class QWidget;
 struct PrescriptionRecord;
@@ -28,5 +30,9 @@ bool StoreAndSave(QWidget *screen, ProgramState &state, int n,
 // A box of several lines holding at most maxLength characters as stored, a line break counting
 // as the two characters CR LF.
 void LimitLength(QPlainTextEdit *box, int maxLength);
+
+// The row of the lab and scan screens' "Save" (CustomButton1), which runs save, and "Cancel"
+// (CustomButton2), which closes the screen without storing.
+QHBoxLayout *SaveAndCancel(QDialog *screen, const std::function<void()> &save);
 
 } // namespace PrescriptionChecks

@@ -25,14 +25,7 @@ QByteArray captionsLine(const QList<QByteArray> &named)
 
 PrescriptionRecord fromBytes(const QByteArray &bytes)
 {
-    PrescriptionRecord record;
-    std::memcpy(&record, bytes.constData(), L);
-    return record;
-}
-
-QByteArray bytesOf(const PrescriptionRecord &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), L);
+    return recordFrom<PrescriptionRecord>(bytes);
 }
 
 } // namespace
@@ -259,7 +252,7 @@ void TestLabs::storeKeepsWhatWasNotTypedAsANumber()
     form.values[25] = u"80"_s;
     form.values[27] = QString();
     QVERIFY(LabEntries::StoreLabs(p, form));
-    const QByteArray after = bytesOf(p);
+    const QByteArray after = recordBytes(p);
     QCOMPARE(after.mid(966, 150), QByteArray("CBC\r\nESR").leftJustified(150, ' '));
     QCOMPARE(after.mid(1116, 150), QByteArray("Hb 12").leftJustified(150, ' '));
     QCOMPARE(qFromLittleEndian<float>(after.constData() + LabValuesAt), 9.8f);
@@ -278,7 +271,7 @@ void TestLabs::storeKeepsWhatWasNotTypedAsANumber()
     QCOMPARE(p.LabRequest.text(), QString(150, u'x'));
 
     QVERIFY(LabEntries::StoreScan(p, u"CT brain\n"_s, u"normal"_s));
-    QCOMPARE(bytesOf(p).mid(1430, 300),
+    QCOMPARE(recordBytes(p).mid(1430, 300),
              QByteArray("CT brain").leftJustified(150, ' ')
                  + QByteArray("normal").leftJustified(150, ' '));
 }
@@ -293,7 +286,7 @@ void TestLabs::frozenPrescriptionIsNotChanged()
     form.values.fill(u"1"_s);
     QVERIFY(!LabEntries::StoreLabs(p, form));
     QVERIFY(!LabEntries::StoreScan(p, u"x"_s, u"y"_s));
-    QCOMPARE(bytesOf(p), bytes.bytes());
+    QCOMPARE(recordBytes(p), bytes.bytes());
 }
 
 QTEST_GUILESS_MAIN(TestLabs)

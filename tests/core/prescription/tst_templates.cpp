@@ -3,7 +3,6 @@
 #include "core/prescription/Templates.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,14 +27,7 @@ bool isTemplateByte(int offset)
 
 PrescriptionRecord fromBytes(const QByteArray &bytes)
 {
-    PrescriptionRecord record;
-    std::memcpy(&record, bytes.constData(), L);
-    return record;
-}
-
-QByteArray bytesOf(const PrescriptionRecord &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), L);
+    return recordFrom<PrescriptionRecord>(bytes);
 }
 
 // A used prescription with n drug lines, every other field filled too, element 0 included.
@@ -54,16 +46,9 @@ RecordFixture prescriptionWithLines(int lines, int firstDrug)
     return p;
 }
 
-// Every file under root, as paths relative to it.
 QStringList filesUnder(const QString &root)
 {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
+    return entriesUnder(root, QDir::Files);
 }
 
 } // namespace
@@ -120,7 +105,7 @@ void TestTemplates::savedFileIsOneRecordInThePrescriptionLayout()
         if (!isTemplateByte(offset))
             QVERIFY2(file[offset] == '\0', qPrintable(QString::number(offset)));
     }
-    QCOMPARE(bytesOf(m_buffer), file);
+    QCOMPARE(recordBytes(m_buffer), file);
 }
 
 void TestTemplates::loadReplacesAllTenLinesAndNothingElse()
@@ -132,7 +117,7 @@ void TestTemplates::loadReplacesAllTenLinesAndNothingElse()
     five.text(0, 15, "01022222222").text(CaseAt, 50, "Flu").text(966, 150, "CBC");
     PrescriptionRecord target = fromBytes(five);
     QVERIFY(Templates::Load(m_buffer, target, folder(), u"three.rosh"_s).ok());
-    const QByteArray after = bytesOf(target);
+    const QByteArray after = recordBytes(target);
     const QByteArray file = readWholeFile(folder() + u"three.rosh"_s);
     for (int offset = 0; offset < L; ++offset) {
         const char expected = isTemplateByte(offset) ? file[offset] : five.bytes()[offset];
@@ -143,7 +128,7 @@ void TestTemplates::loadReplacesAllTenLinesAndNothingElse()
     QCOMPARE(target.DrugNo[5].value(), qint16(0));
     QCOMPARE(target.DrugNo[3].value(), qint16(103));
     QCOMPARE(target.ClinicalCase.text(), u"Tonsillitis"_s);
-    QCOMPARE(bytesOf(m_buffer), file);
+    QCOMPARE(recordBytes(m_buffer), file);
 }
 
 void TestTemplates::saveAfterLoadCarriesTheLoadedBytes()
@@ -163,7 +148,7 @@ void TestTemplates::saveAfterLoadCarriesTheLoadedBytes()
     QVERIFY(Templates::Save(m_buffer, other, folder(), u"second"_s).ok());
     const QByteArray file = readWholeFile(folder() + u"second.rosh"_s);
     QCOMPARE(file.size(), L);
-    const QByteArray otherBytes = bytesOf(other);
+    const QByteArray otherBytes = recordBytes(other);
     for (int offset = 0; offset < L; ++offset) {
         const char expected = isTemplateByte(offset) ? otherBytes[offset] : foreign.bytes()[offset];
         QVERIFY2(file[offset] == expected, qPrintable(QString::number(offset)));
@@ -173,7 +158,7 @@ void TestTemplates::saveAfterLoadCarriesTheLoadedBytes()
     RecordFixture targetBytes = prescriptionWithLines(6, 50);
     PrescriptionRecord target = fromBytes(targetBytes);
     QVERIFY(Templates::Load(m_buffer, target, folder(), u"second.rosh"_s).ok());
-    const QByteArray after = bytesOf(target);
+    const QByteArray after = recordBytes(target);
     for (int offset = 0; offset < L; ++offset) {
         const char expected
             = isTemplateByte(offset) ? otherBytes[offset] : targetBytes.bytes()[offset];
@@ -247,7 +232,7 @@ void TestTemplates::namesThatCannotNameATemplate()
         // Nothing written anywhere, not even the folder.
         QCOMPARE(filesUnder(root), before);
         QVERIFY(!QFileInfo::exists(folder()));
-        QCOMPARE(bytesOf(m_buffer), QByteArray(L, '\0'));
+        QCOMPARE(recordBytes(m_buffer), QByteArray(L, '\0'));
     }
 }
 
@@ -273,15 +258,15 @@ void TestTemplates::filesThatAreNoTemplateChangeNothing()
     QVERIFY(QDir().mkpath(folder()));
     QVERIFY(writeWholeFile(folder() + u"odd.txt"_s, content));
     m_buffer = fromBytes(RecordFixture(L, 'b'));
-    const QByteArray buffer = bytesOf(m_buffer);
+    const QByteArray buffer = recordBytes(m_buffer);
     PrescriptionRecord target = fromBytes(prescriptionWithLines(5, 40));
-    const QByteArray before = bytesOf(target);
+    const QByteArray before = recordBytes(target);
     const IoStatus status = Templates::Load(m_buffer, target, folder(), u"odd.txt"_s);
     QVERIFY(!status.ok());
     QVERIFY2(status.reason().contains(problem), qPrintable(status.reason()));
     QCOMPARE(status.path(), folder() + u"odd.txt"_s);
-    QCOMPARE(bytesOf(target), before);
-    QCOMPARE(bytesOf(m_buffer), buffer);
+    QCOMPARE(recordBytes(target), before);
+    QCOMPARE(recordBytes(m_buffer), buffer);
 
     // A drug number at the top of the range, or in element 0, is taken.
     if (content.size() == L) {
@@ -303,15 +288,15 @@ void TestTemplates::frozenPrescriptionIsRefused()
         Templates::Save(m_buffer, fromBytes(prescriptionWithLines(2, 10)), folder(), u"t"_s).ok());
     PrescriptionRecord frozen = fromBytes(prescriptionWithLines(4, 90));
     frozen.Frozen.setValue(-1);
-    const QByteArray before = bytesOf(frozen);
+    const QByteArray before = recordBytes(frozen);
     m_buffer = PrescriptionRecord{};
     QVERIFY(!Templates::Load(m_buffer, frozen, folder(), u"t.rosh"_s).ok());
-    QCOMPARE(bytesOf(frozen), before);
-    QCOMPARE(bytesOf(m_buffer), QByteArray(L, '\0'));
+    QCOMPARE(recordBytes(frozen), before);
+    QCOMPARE(recordBytes(m_buffer), QByteArray(L, '\0'));
 
     // Saving from a frozen prescription is allowed: it does not change it.
     QVERIFY(Templates::Save(m_buffer, frozen, folder(), u"from frozen"_s).ok());
-    QCOMPARE(bytesOf(frozen), before);
+    QCOMPARE(recordBytes(frozen), before);
 }
 
 void TestTemplates::failuresNameTheFile()
@@ -325,7 +310,7 @@ void TestTemplates::failuresNameTheFile()
     QVERIFY(!status.reason().isEmpty());
     QCOMPARE(readWholeFile(m_dir->filePath(u"Clinic/Files/PreSaved"_s)),
              QByteArray("not a folder"));
-    QCOMPARE(bytesOf(m_buffer), QByteArray(L, '\0'));
+    QCOMPARE(recordBytes(m_buffer), QByteArray(L, '\0'));
 
     // A folder where the template file should be: neither written nor read.
     QVERIFY(QFile::remove(m_dir->filePath(u"Clinic/Files/PreSaved"_s)));
@@ -340,10 +325,10 @@ void TestTemplates::failuresNameTheFile()
     // A missing file and a name that leads out of the folder.
     QVERIFY(!Templates::Load(m_buffer, target, folder(), u"gone.rosh"_s).ok());
     QVERIFY(writeWholeFile(m_dir->filePath(u"Clinic/Files/outside.rosh"_s),
-                           bytesOf(fromBytes(prescriptionWithLines(3, 1)))));
+                           recordBytes(fromBytes(prescriptionWithLines(3, 1)))));
     QVERIFY(!Templates::Load(m_buffer, target, folder(), u"../outside.rosh"_s).ok());
     QVERIFY(!Templates::Load(m_buffer, target, folder(), u".."_s).ok());
-    QCOMPARE(bytesOf(target), bytesOf(p));
+    QCOMPARE(recordBytes(target), recordBytes(p));
 }
 
 void TestTemplates::listShowsEveryFileSortedByName()

@@ -15,7 +15,6 @@
 #include "screens/prescription/FormScan.h"
 #include "screens/prescription/FormWritePresc.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -30,18 +29,6 @@ constexpr int LabValuesAt = 1266;
 float floatAt(const QByteArray &bytes, int offset)
 {
     return qFromLittleEndian<float>(bytes.constData() + offset);
-}
-
-// Every file and folder under root, as paths relative to it.
-QStringList entriesUnder(const QString &root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
 }
 
 } // namespace
