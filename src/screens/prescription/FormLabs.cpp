@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int TextLength = 150;
+constexpr int TextLength = int(decltype(PrescriptionRecord::LabRequest)::Width);
 constexpr int Rows = 6;
 constexpr int Columns = 4;
 // The fixed fields in the order of their row: systolic, diastolic, temperature, glucose.

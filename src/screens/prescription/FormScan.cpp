@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TextLength = 150;
+constexpr int TextLength = int(decltype(PrescriptionRecord::ScanRequest)::Width);
 } // namespace
 
 FormScan::FormScan(ProgramState &state, int CurPrescript, QWidget *parent)
