@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -55,6 +57,30 @@ inline QByteArray readWholeFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A record layout's bytes, and a record made of bytes.
+template <typename R> QByteArray recordBytes(const R &record)
+{
+    return QByteArray(reinterpret_cast<const char *>(&record), R::Length);
+}
+template <typename R> R recordFrom(const QByteArray &bytes)
+{
+    R record{};
+    std::memcpy(&record, bytes.constData(), std::size_t(qMin<qsizetype>(bytes.size(), R::Length)));
+    return record;
+}
+
+// Every file and folder under root (files only when asked), as paths relative to it, sorted.
+inline QStringList entriesUnder(const QString &root, QDir::Filters kinds = QDir::AllEntries)
+{
+    QStringList entries;
+    QDirIterator it(root, kinds | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
 }
 
 inline bool writeWholeFile(const QString &path, const QByteArray &bytes)

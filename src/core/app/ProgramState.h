@@ -42,6 +42,9 @@ public:
     PrescriptionStore PrescriptionTable;
     PatientStore PatientTable;
     DoctorStore DoctorTable;
+    // Every template save and load passes through it: all zero at start and never cleared, a load
+    // replaces it whole, a save changes only the case and the drug lines.
+    PrescriptionRecord TemplateBuffer{};
 
     // The start-up loads, in their order; stops at the first file that cannot be read.
     IoStatus loadStores();

@@ -6,6 +6,7 @@
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/prescription/LabEntries.h"
 #include "core/print/PageLayout.h"
 
 namespace {
@@ -70,7 +71,7 @@ PrintPlan PlanPrescription(ProgramState &state, int n)
 
     double y = layout.BlueHeight + 5.0;
     add(QStringLiteral(" Diagnosis : ") + p.ClinicalCase.text() + QStringLiteral("  lab : ")
-            + p.LabRequest.text(),
+            + LabEntries::OneLine(p.LabRequest.rawText()),
         BodyLeft, w, y, 8);
 
     const double step = layout.YellowHeight / 10.0;

@@ -7,6 +7,7 @@
 #include "core/drugs/ModDrugs.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
+#include "core/prescription/Templates.h"
 #include "core/store/ModPresc.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/GridHelpers.h"
@@ -20,6 +21,10 @@
 #include "screens/people/FFFClinicalCases.h"
 #include "screens/people/FFFDoctor.h"
 #include "screens/people/FFFPat.h"
+#include "screens/prescription/FormLabs.h"
+#include "screens/prescription/FormPreSaved.h"
+#include "screens/prescription/FormScan.h"
+#include "screens/prescription/PrescriptionChecks.h"
 #include "screens/print/PrescriptionPrinter.h"
 
 #include <QApplication>
@@ -38,8 +43,6 @@ namespace {
 constexpr double MaxQuantity = 50000;
 const QString TooLargeMessage = QStringLiteral(
     "هذا الرقم أكبر من أن يحفظ في الروشتة، ولم يتغير شيء. اكتب المبلغ بالأرقام كما هو.");
-const QString NoPatientMessage = QStringLiteral(
-    "هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script واختيار المريض والطبيب.");
 
 Labutton *button(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -141,10 +144,10 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     tools->setObjectName(QStringLiteral("mnuTools"));
     QMenu *templates = tools->addMenu(QStringLiteral("Template"));
     templates->setObjectName(QStringLiteral("mnuTools_template"));
-    templates->addAction(QStringLiteral("Save as template"))
-        ->setObjectName(QStringLiteral("mnuTools_template_save"));
-    templates->addAction(QStringLiteral("Load template"))
-        ->setObjectName(QStringLiteral("mnuTools_template_load"));
+    QAction *saveTemplateAction = templates->addAction(QStringLiteral("Save as template"));
+    saveTemplateAction->setObjectName(QStringLiteral("mnuTools_template_save"));
+    QAction *loadTemplateAction = templates->addAction(QStringLiteral("Load template"));
+    loadTemplateAction->setObjectName(QStringLiteral("mnuTools_template_load"));
     QMenu *action = menuBar()->addMenu(QStringLiteral("Action"));
     action->setObjectName(QStringLiteral("mnuAction"));
     QAction *freezeAction = action->addAction(QStringLiteral("Freeze"));
@@ -161,6 +164,10 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     connect(newButton, &Labutton::clicked, this, &FormWritePresc::newScript);
     connect(addButton, &Labutton::clicked, this, &FormWritePresc::addDrug);
     connect(imagesButton, &Labutton::clicked, this, &FormWritePresc::openImages);
+    connect(labButton, &Labutton::clicked, this, &FormWritePresc::openLabs);
+    connect(scanButton, &Labutton::clicked, this, &FormWritePresc::openScan);
+    connect(saveTemplateAction, &QAction::triggered, this, &FormWritePresc::saveAsTemplate);
+    connect(loadTemplateAction, &QAction::triggered, this, &FormWritePresc::loadTemplate);
     connect(freezeAction, &QAction::triggered, this, &FormWritePresc::freeze);
     connect(printAction, &QAction::triggered, this,
             [this] { PrescriptionPrinter::PrintPrescription(m_state, current(), this); });
@@ -191,8 +198,17 @@ bool FormWritePresc::isChangeable()
     const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
     if (!record || record->isFrozen())
         return false;
+    return hasPatient();
+}
+
+bool FormWritePresc::hasPatient()
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    if (!record)
+        return false;
     if (record->isFree()) {
-        MessageBox::show(this, NoPatientMessage, MessageBox::Icon::Information);
+        MessageBox::show(this, PrescriptionChecks::NoPatientMessage(),
+                         MessageBox::Icon::Information);
         return false;
     }
     return true;
@@ -461,6 +477,57 @@ void FormWritePresc::openImages()
     if (name.isEmpty())
         return;
     Kolvo::OpenHelpFolder(m_state.folders.PrescImagesFolder + name + u'/', this);
+}
+
+void FormWritePresc::openLabs()
+{
+    // A frozen prescription still shows its labs; the lab screen refuses to save them.
+    if (hasPatient())
+        FormLabs::Ask(m_state, this, current());
+}
+
+void FormWritePresc::openScan()
+{
+    if (hasPatient())
+        FormScan::Ask(m_state, this, current());
+}
+
+void FormWritePresc::saveAsTemplate()
+{
+    // Saving a template leaves the prescription as it is, frozen or not.
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
+    if (!record)
+        return;
+    const std::optional<QString> name = FFFIB::Ask(m_state, this, QString());
+    if (!name)
+        return;
+    if (const QString problem = Templates::NameProblem(*name); !problem.isEmpty()) {
+        MessageBox::show(this, QStringLiteral("لم يحفظ القالب: %1").arg(problem),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    reportIfFailed(
+        Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name));
+}
+
+void FormWritePresc::loadTemplate()
+{
+    if (!isChangeable())
+        return;
+    const std::optional<QString> name = FormPreSaved::Ask(m_state, this);
+    if (!name || name->isEmpty())
+        return;
+    const IoStatus status
+        = Templates::Load(m_state.TemplateBuffer, m_state.PrescriptionTable[current()],
+                          m_state.folders.PreSaved, *name);
+    if (!status) {
+        MessageBox::show(this,
+                         QStringLiteral("لم يحمل القالب، والروشتة كما هي\n%1\nالسبب: %2")
+                             .arg(status.path(), status.reason()),
+                         MessageBox::Icon::Error);
+        return;
+    }
+    saveAndShow();
 }
 
 bool FormWritePresc::eventFilter(QObject *watched, QEvent *event)

@@ -39,6 +39,10 @@ private:
     void gridDoubleClicked(int row, int column);
     void freeze();
     void openImages();
+    void openLabs();
+    void openScan();
+    void saveAsTemplate();
+    void loadTemplate();
     void saveAsPdf();
 
     // Saves the current prescription and redisplays it; a failed save is reported and the
@@ -50,6 +54,8 @@ private:
     // (silently refused) and has a patient (refused with a message: a slot without a patient is
     // free, and the next "New Script" would take it over with whatever was set on it).
     bool isChangeable();
+    // Whether the current prescription has a patient; the user is told when it has none.
+    bool hasPatient();
     void setCurrent(int n);
 
     ProgramState &m_state;

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/prescription/Templates.h"
+
+#include "core/common/Files.h"
+#include "core/drugs/DrugRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace Templates {
+namespace {
+
+const QString Extension = u".rosh"_s;
+
+// Names Windows keeps for devices, with or without an extension.
+bool isDeviceName(QStringView name)
+{
+    QStringView base = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    while (base.endsWith(u' '))
+        base.chop(1);
+    static const QStringList fixed
+        = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s, u"CONIN$"_s, u"CONOUT$"_s};
+    if (fixed.contains(base.toString(), Qt::CaseInsensitive))
+        return true;
+    if (base.size() != 4)
+        return false;
+    const QStringView prefix = base.left(3);
+    const QChar last = base[3];
+    const bool numbered = (last >= u'0' && last <= u'9') || last == u'\u00B9' || last == u'\u00B2'
+        || last == u'\u00B3';
+    return numbered
+        && (prefix.compare(u"COM", Qt::CaseInsensitive) == 0
+            || prefix.compare(u"LPT", Qt::CaseInsensitive) == 0);
+}
+
+bool isControl(QChar ch)
+{
+    return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F)
+        || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format
+        || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+}
+
+QByteArrayView bytesOf(const PrescriptionRecord &record)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(&record), PrescriptionRecord::Length);
+}
+
+} // namespace
+
+QString NameProblem(QStringView typed)
+{
+    const QString name = typed.trimmed().toString();
+    if (name.isEmpty())
+        return u"لم يكتب اسم للقالب: اكتب اسما للقالب ثم اضغط OK."_s;
+    if (name.size() > MaxNameLength)
+        return u"اسم القالب أطول من %1 حرف (%2 حرفا): اختر اسما أقصر."_s.arg(MaxNameLength)
+            .arg(name.size());
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return u"اسم القالب لا يصح أن يحتوي على الشرطة المائلة / أو \\."_s;
+    if (name.contains(u".."))
+        return u"اسم القالب لا يصح أن يحتوي على نقطتين متتاليتين \"..\"."_s;
+    if (name.contains(u':'))
+        return u"اسم القالب لا يصح أن يحتوي على النقطتين الرأسيتين \":\"."_s;
+    if (std::any_of(name.begin(), name.end(), isControl))
+        return u"اسم القالب يحتوي على حرف تحكم غير مرئي: اكتب الاسم من جديد."_s;
+    for (const QChar ch : QStringView(u"<>\"|?*")) {
+        if (name.contains(ch))
+            return u"اسم القالب لا يصح أن يحتوي على أي من الحروف < > \" | ? *"_s;
+    }
+    if (isDeviceName(name))
+        return u"الاسم \"%1\" محجوز لنظام ويندوز ولا يصلح اسما لملف: اختر اسما آخر."_s.arg(name);
+    return {};
+}
+
+QString FileName(QStringView typed)
+{
+    return typed.trimmed().toString() + Extension;
+}
+
+QStringList List(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+void CopyTemplateFields(PrescriptionRecord &to, const PrescriptionRecord &from)
+{
+    to.ClinicalCase = from.ClinicalCase;
+    for (int line = 1; line <= DrugLines; ++line) {
+        to.DrugNo[line] = from.DrugNo[line];
+        to.Quantity[line] = from.Quantity[line];
+        to.Dose[line] = from.Dose[line];
+    }
+}
+
+IoStatus Save(PrescriptionRecord &TemplateBuffer, const PrescriptionRecord &prescription,
+              const QString &folder, QStringView typedName)
+{
+    if (const QString problem = NameProblem(typedName); !problem.isEmpty())
+        return IoStatus::failure(folder + typedName.toString(), problem);
+    if (!Kolvo::FolderExists(folder)) {
+        IoStatus status;
+        if (!Kolvo::EnsureFolder(folder, &status))
+            return status;
+    }
+    const QString path = folder + FileName(typedName);
+    PrescriptionRecord record = TemplateBuffer;
+    CopyTemplateFields(record, prescription);
+    // Written whole beside the old template first: a failure keeps the old one intact.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return IoStatus::failure(path, file.errorString());
+    const QByteArrayView bytes = bytesOf(record);
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+        return IoStatus::failure(path, file.errorString());
+    TemplateBuffer = record;
+    return {};
+}
+
+IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescription,
+              const QString &folder, const QString &fileName)
+{
+    const QString path = folder + fileName;
+    if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/')
+        || fileName.contains(u'\\'))
+        return IoStatus::failure(path, u"الاسم لا يدل على ملف في مجلد القوالب."_s);
+    if (prescription.isFrozen())
+        return IoStatus::failure(path, u"الروشتة مجمدة ولا يغيرها شيء."_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IoStatus::failure(path, file.errorString());
+    const QByteArray bytes = file.read(PrescriptionRecord::Length + 1);
+    if (file.error() != QFileDevice::NoError)
+        return IoStatus::failure(path, file.errorString());
+    if (bytes.size() != PrescriptionRecord::Length) {
+        return IoStatus::failure(
+            path,
+            u"هذا الملف ليس قالب روشتة: حجمه %1 بايت، وحجم القالب %2 بايت بالضبط."_s
+                .arg(QFileInfo(path).size())
+                .arg(PrescriptionRecord::Length));
+    }
+    PrescriptionRecord record;
+    std::memcpy(&record, bytes.constData(), std::size_t(PrescriptionRecord::Length));
+    for (int line = 1; line <= DrugLines; ++line) {
+        const int drugNo = record.DrugNo[line].value();
+        if (drugNo < 0 || drugNo > MaxDrugs) {
+            return IoStatus::failure(
+                path,
+                u"هذا الملف ليس قالب روشتة: رقم الدواء في السطر %1 هو %2، خارج المدى من 0 إلى %3."_s
+                    .arg(line)
+                    .arg(drugNo)
+                    .arg(MaxDrugs));
+        }
+    }
+    TemplateBuffer = record;
+    CopyTemplateFields(prescription, TemplateBuffer);
+    return {};
+}
+
+} // namespace Templates
