@@ -7,6 +7,8 @@
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float MinYellow = 70;
@@ -14,6 +16,13 @@ constexpr float MinBlue = 5;
 constexpr float MinWidth = 100;
 constexpr double BodyLeft = 5;
 constexpr double AlternativeSize = 7;
+
+// A value a damaged PI.PCL holds as NaN or infinity counts as below the minimum: it would place
+// every line nowhere.
+float AtLeast(float value, float minimum)
+{
+    return std::isfinite(value) && value >= minimum ? value : minimum;
+}
 
 } // namespace
 
@@ -36,9 +45,9 @@ PrintPlan PlanPrescription(ProgramState &state, int n)
 {
     PrintPlan plan;
     PageLayoutValues &layout = state.PageLayout;
-    layout.YellowHeight = qMax(layout.YellowHeight, MinYellow);
-    layout.BlueHeight = qMax(layout.BlueHeight, MinBlue);
-    layout.PageWidth = qMax(layout.PageWidth, MinWidth);
+    layout.YellowHeight = AtLeast(layout.YellowHeight, MinYellow);
+    layout.BlueHeight = AtLeast(layout.BlueHeight, MinBlue);
+    layout.PageWidth = AtLeast(layout.PageWidth, MinWidth);
     plan.baseFontSize = BaseFontSize(layout.YellowHeight);
 
     const PrescriptionRecord *record = state.PrescriptionTable.record(n);
