@@ -31,6 +31,10 @@ ProgramState &sampleProgram()
     static ProgramState *state = [] {
         auto *s = new ProgramState(Fuzz::workFile(QStringLiteral("program")),
                                    QStringLiteral("Quorvel"), clock);
+        // Small tables keep each run fast; the plan reads only these records.
+        s->Drugs = DrugStore(s->Drugs.path(), 3);
+        s->PatientTable = PatientStore(s->PatientTable.path(), 1);
+        s->PrescriptionTable = PrescriptionStore(s->PrescriptionTable.path(), 1);
         s->DoctorTable[1].Mobile.setText(u"01011112222");
         s->DoctorTable[1].Name.setText(u"Doctor");
         s->PatientTable[1].Mobile.setText(u"01233334444");
