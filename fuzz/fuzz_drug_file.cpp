@@ -93,8 +93,9 @@ void checkSearches(const DrugStore &drugs, const QString &typed, const QString &
                    return typedHeld && containsFolded(d.Company.bytes(), typed);
                }));
     FUZZ_CHECK(search.GenericSubstitutes(typed) == expectedRows(drugs, [&](const DrugRecord &d) {
+                   // Only the stored name is trimmed, of spaces only.
                    return !typed.isEmpty() && encodable(typed)
-                       && Kolvo::DecodeCp1256(d.GenericName.bytes()).trimmed() == typed.trimmed();
+                       && trimSpaces(d.GenericName.rawText()) == typed;
                }));
 
     // The drug number as typed: one row for a record number, nothing otherwise.
