@@ -129,25 +129,6 @@ template <typename R> QByteArrayView slotBytes(const R &record)
     return QByteArrayView(reinterpret_cast<const char *>(&record), R::Length);
 }
 
-template <typename R> bool sameSlots(const RecordStore<R> &a, const RecordStore<R> &b)
-{
-    if (a.capacity() != b.capacity())
-        return false;
-    for (int n = 1; n <= a.capacity(); ++n) {
-        if (slotBytes(a[n]) != slotBytes(b[n]))
-            return false;
-    }
-    return true;
-}
-
-// Reading the file again gives exactly the table in memory: what was written reads back the same.
-template <typename R> void checkReloadEquals(const RecordStore<R> &table)
-{
-    RecordStore<R> again(table.path(), table.capacity());
-    FUZZ_CHECK(again.loadAll().ok());
-    FUZZ_CHECK(sameSlots(table, again));
-}
-
 // What the file must hold as record n of a table loaded from these bytes: its bytes, zeros past
 // the end of the file.
 inline QByteArray expectedRecord(QByteArrayView file, qsizetype length, int n)
@@ -157,6 +138,15 @@ inline QByteArray expectedRecord(QByteArrayView file, qsizetype length, int n)
     if (start < file.size())
         record.replace(0, qMin(length, file.size() - start), file.sliced(start).first(qMin(length, file.size() - start)));
     return record;
+}
+
+// The file holds exactly the table in memory: what was written reads back the same. (Compared
+// with the file's bytes rather than a second table, which would cost a large allocation a run.)
+template <typename R> void checkReloadEquals(const RecordStore<R> &table)
+{
+    const QByteArray file = readFile(table.path());
+    for (int n = 1; n <= table.capacity(); ++n)
+        FUZZ_CHECK(slotBytes(table[n]) == expectedRecord(file, R::Length, n));
 }
 
 // Loads the file's bytes into the table and checks the record-file contract: every slot holds its
@@ -179,6 +169,9 @@ template <typename R> void loadAndCheckRoundTrip(RecordStore<R> &table, QByteArr
     else
         FUZZ_CHECK(written.sliced(file.size()).count('\0') == written.size() - file.size());
     checkReloadEquals(table);
+    FUZZ_CHECK(table.loadAll().ok());
+    for (int n = 1; n <= table.capacity(); ++n)
+        FUZZ_CHECK(slotBytes(table[n]) == expectedRecord(written, R::Length, n));
 }
 
 // A text as the code page stores it: cut to the field, every character the code page cannot hold

@@ -77,18 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PageLayoutValues again;
     FUZZ_CHECK(LoadPageLayout(path, again).ok() && bitsOf(again) == bitsOf(layout));
 
-    // The copy in the prescription file's setting slots reads back as the numbers.
-    PrescriptionStore prescriptions(Fuzz::workFile(QStringLiteral("Presc.vorq")), 100);
+    // The copy in the prescription file's setting slots is written and reads back as the numbers
+    // (the first five records are compared: reading all hundred would halve the runs).
+    static PrescriptionStore prescriptions(Fuzz::workFile(QStringLiteral("Presc.vorq")), 100);
     FUZZ_CHECK(SaveSettingSlots(prescriptions, layout).ok());
     const float copies[] = {layout.PageHeight, layout.PageWidth, layout.BlueHeight,
                             layout.YellowHeight, layout.GreenHeight};
+    QFile settingsFile(prescriptions.path());
+    FUZZ_CHECK(settingsFile.open(QIODevice::ReadOnly));
+    const QByteArray settings = settingsFile.read(5 * PrescriptionRecord::Length);
     for (int slot = 1; slot <= 5; ++slot) {
+        FUZZ_CHECK(settings.sliced((slot - 1) * PrescriptionRecord::Length, PrescriptionRecord::Length)
+                   == Fuzz::slotBytes(prescriptions[slot]));
         const float value = copies[slot - 1];
         const double back = Kolvo::Val(prescriptions[slot].SettingSlot.text());
         if (std::isfinite(value))
             FUZZ_CHECK(std::fabs(back - double(value)) <= std::fabs(double(value)) * 1e-6);
     }
-    Fuzz::checkReloadEquals(prescriptions);
 
     // The plan of a prescription on that page: every line placed at a real position.
     ProgramState &state = sampleProgram();
