@@ -136,7 +136,8 @@ inline QByteArray expectedRecord(QByteArrayView file, qsizetype length, int n)
     const qsizetype start = qsizetype(n - 1) * length;
     QByteArray record(length, '\0');
     if (start < file.size())
-        record.replace(0, qMin(length, file.size() - start), file.sliced(start).first(qMin(length, file.size() - start)));
+        record.replace(0, qMin(length, file.size() - start),
+                       file.sliced(start).first(qMin(length, file.size() - start)));
     return record;
 }
 
@@ -163,7 +164,8 @@ template <typename R> void loadAndCheckRoundTrip(RecordStore<R> &table, QByteArr
     const QByteArray written = readFile(table.path());
     const qsizetype tableBytes = qsizetype(table.capacity()) * R::Length;
     FUZZ_CHECK(written.size() == qMax(file.size(), tableBytes));
-    FUZZ_CHECK(written.first(qMin(file.size(), tableBytes)) == file.first(qMin(file.size(), tableBytes)));
+    FUZZ_CHECK(written.first(qMin(file.size(), tableBytes))
+               == file.first(qMin(file.size(), tableBytes)));
     if (file.size() > tableBytes)
         FUZZ_CHECK(written.sliced(tableBytes) == file.sliced(tableBytes));
     else

@@ -3,7 +3,6 @@
 
 #include "FuzzSupport.h"
 #include "ReferenceMatcher.h"
-
 #include "core/common/Text.h"
 #include "core/people/KeyLookup.h"
 #include "core/people/PeopleSearch.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // Code page 1256 both ways, and the fixed-width text fields built on it.
 #include "FuzzSupport.h"
-
 #include "core/common/CodePage1256.h"
 #include "core/store/FixedText.h"
 

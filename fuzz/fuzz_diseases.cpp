@@ -3,7 +3,6 @@
 // and the list written and read again.
 #include "FuzzSupport.h"
 #include "ReferenceMatcher.h"
-
 #include "core/common/Files.h"
 #include "core/common/Text.h"
 #include "core/people/ClinicalCases.h"
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList entries = *lines;
     for (const QString &entry : entries)
         FUZZ_CHECK(!entry.contains(u'\r') && !entry.contains(u'\n'));
-    FUZZ_CHECK(Kolvo::EncodeCp1256(entries.join(QString())).size()
-               <= input.rest().size());
+    FUZZ_CHECK(Kolvo::EncodeCp1256(entries.join(QString())).size() <= input.rest().size());
 
     // The search finds the entries holding the typed words in order, letter case ignored.
     const QStringList found = ClinicalCases::Search(entries, typed);
@@ -40,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A case added as the picker adds it (cleaned, in the code page) is written with every other
     // entry and reads back with them.
-    const QString name = Kolvo::CleanText(Fuzz::storedForm(typed, typed.size()))
-                             .remove(u'\r')
-                             .remove(u'\n');
+    const QString name
+        = Kolvo::CleanText(Fuzz::storedForm(typed, typed.size())).remove(u'\r').remove(u'\n');
     if (name.size() >= 3) {
         ClinicalCases::Add(entries, name);
         FUZZ_CHECK(entries.contains(name));

@@ -2,7 +2,6 @@
 // doctor.vorq from raw bytes: load and write back, the picker's search and the lookups the
 // prescription screen and the printed prescription make.
 #include "PeopleChecks.h"
-
 #include "core/people/ModDoctor.h"
 
 namespace {

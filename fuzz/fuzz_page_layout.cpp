@@ -2,7 +2,6 @@
 // PI.PCL from raw bytes: load, write back keeping the rest of the file, the copy kept in the
 // prescription file's setting slots, and a prescription planned on that page.
 #include "FuzzSupport.h"
-
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/print/PageLayout.h"
@@ -63,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PageLayoutValues layout;
     FUZZ_CHECK(LoadPageLayout(path, layout).ok());
     QByteArray values(20, '\0');
-    values.replace(0, qMin<qsizetype>(20, file.size()), file.first(qMin<qsizetype>(20, file.size())));
+    values.replace(0, qMin<qsizetype>(20, file.size()),
+                   file.first(qMin<qsizetype>(20, file.size())));
     std::array<quint32, 5> stored{};
     for (std::size_t i = 0; i < stored.size(); ++i)
         stored[i] = qFromLittleEndian<quint32>(values.constData() + 4 * i);
@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(settingsFile.open(QIODevice::ReadOnly));
     const QByteArray settings = settingsFile.read(5 * PrescriptionRecord::Length);
     for (int slot = 1; slot <= 5; ++slot) {
-        FUZZ_CHECK(settings.sliced((slot - 1) * PrescriptionRecord::Length, PrescriptionRecord::Length)
-                   == Fuzz::slotBytes(prescriptions[slot]));
+        FUZZ_CHECK(
+            settings.sliced((slot - 1) * PrescriptionRecord::Length, PrescriptionRecord::Length)
+            == Fuzz::slotBytes(prescriptions[slot]));
         const float value = copies[slot - 1];
         const double back = Kolvo::Val(prescriptions[slot].SettingSlot.text());
         if (std::isfinite(value))

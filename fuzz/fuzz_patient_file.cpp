@@ -2,7 +2,6 @@
 // pat.vorq from raw bytes: load and write back, the picker's search, the lookups by mobile and by
 // name, and the chronic lists edited and saved.
 #include "PeopleChecks.h"
-
 #include "core/people/ChronicList.h"
 #include "core/people/ModPatient.h"
 
@@ -42,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PeopleChecks::checkSearch(patients, &PatientRecord::Name, typed);
     PeopleChecks::checkLookUp(patients, &PatientRecord::Mobile, typed, MinMobileKey);
     PeopleChecks::checkLookUp(patients, &PatientRecord::Name, typed, MinNameKey);
-    const int byName = PeopleChecks::expectedSlot(patients, &PatientRecord::Name, typed, MinNameKey);
+    const int byName
+        = PeopleChecks::expectedSlot(patients, &PatientRecord::Name, typed, MinNameKey);
     FUZZ_CHECK(PatientNumberByName(patients, typed) == byName);
     FUZZ_CHECK(PatientMobileByName(patients, typed)
                == (byName ? patients[byName].Mobile.text() : QString()));
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every stored patient is found by the mobile shown for it, unless an earlier one has it too.
     for (int n = 1; n <= Capacity; ++n) {
         const QString mobile = patients[n].Mobile.text();
-        const int found = PeopleChecks::expectedSlot(patients, &PatientRecord::Mobile, mobile,
-                                                     MinMobileKey);
+        const int found
+            = PeopleChecks::expectedSlot(patients, &PatientRecord::Mobile, mobile, MinMobileKey);
         FUZZ_CHECK(found == 0 || found <= n);
     }
     FUZZ_CHECK(FirstFreePatient(patients) == patients.firstFree());

@@ -4,7 +4,6 @@
 // prescriptions, what the prescription screen shows and the plan of the printed prescription.
 #include "FuzzSupport.h"
 #include "ReferenceMatcher.h"
-
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/drugs/DoseIndex.h"
@@ -142,8 +141,8 @@ void checkLines(PrescriptionStore &table, int n, int k)
 
 bool finite(const PrintLine &line)
 {
-    return std::isfinite(line.bandLeft) && std::isfinite(line.bandWidth)
-        && std::isfinite(line.top) && std::isfinite(line.fontSize);
+    return std::isfinite(line.bandLeft) && std::isfinite(line.bandWidth) && std::isfinite(line.top)
+        && std::isfinite(line.fontSize);
 }
 
 ProgramState &programState()

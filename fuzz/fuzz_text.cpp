@@ -2,7 +2,6 @@
 // The text helpers every typed number, date and stored text goes through: CleanText, Val, the
 // rounding and number texts, ParseDate and the day numbers, mobile numbers, DropLastChars.
 #include "FuzzSupport.h"
-
 #include "core/common/Dates.h"
 #include "core/common/Text.h"
 

@@ -3,7 +3,6 @@
 // stored code-page bytes, in both letter-case modes.
 #include "FuzzSupport.h"
 #include "ReferenceMatcher.h"
-
 #include "core/common/CodePage1256.h"
 #include "core/common/WildcardPattern.h"
 

@@ -3,7 +3,6 @@
 // the search texts and numbers the targets read from the end of their input.
 // Usage: fuzz_make_seeds <corpus folder>
 #include "FuzzSupport.h"
-
 #include "core/drugs/DrugRecord.h"
 #include "core/people/DoctorRecord.h"
 #include "core/people/PatientRecord.h"
@@ -149,18 +148,32 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
 
     write(folder, u"fuzz_drug_file"_s, u"catalogue"_s,
-          Seed(drugFile()).number<uint8_t>(4).number<double>(25).text(u"500"_s).text(u"pan"_s).bytes());
+          Seed(drugFile())
+              .number<uint8_t>(4)
+              .number<double>(25)
+              .text(u"500"_s)
+              .text(u"pan"_s)
+              .bytes());
     write(folder, u"fuzz_drug_file"_s, u"number"_s,
           Seed(drugFile()).number<uint8_t>(1).number<double>(0).text({}).text(u"2"_s).bytes());
 
     const QByteArray separator = Fuzz::FileSeparator.toByteArray();
     const QByteArray folderFiles = prescriptionFile() + separator + drugFile() + separator
-        + patientFile() + separator + doctorFile() + separator
-        + layoutFile(297, 210, 40, 150, 30);
+        + patientFile() + separator + doctorFile() + separator + layoutFile(297, 210, 40, 150, 30);
     write(folder, u"fuzz_prescription_file"_s, u"clinic"_s,
-          Seed(folderFiles).number<uint8_t>(5).number<qint16>(3).number<qint16>(1).text(u"every hours"_s).bytes());
+          Seed(folderFiles)
+              .number<uint8_t>(5)
+              .number<qint16>(3)
+              .number<qint16>(1)
+              .text(u"every hours"_s)
+              .bytes());
     write(folder, u"fuzz_prescription_file"_s, u"prescriptions-only"_s,
-          Seed(prescriptionFile()).number<uint8_t>(0).number<qint16>(0).number<qint16>(2).text(u"x"_s).bytes());
+          Seed(prescriptionFile())
+              .number<uint8_t>(0)
+              .number<qint16>(0)
+              .number<qint16>(2)
+              .text(u"x"_s)
+              .bytes());
 
     write(folder, u"fuzz_patient_file"_s, u"patients"_s,
           Seed(patientFile()).number<uint8_t>(1).text(u"سكر"_s).bytes());
@@ -172,7 +185,8 @@ int main(int argc, char **argv)
           Seed(doctorFile()).number<uint8_t>(0).text(u"01233334444"_s).bytes());
 
     write(folder, u"fuzz_page_layout"_s, u"a4"_s, layoutFile(297, 210, 40, 150, 30));
-    write(folder, u"fuzz_page_layout"_s, u"values-only"_s, layoutFile(200, 140, 30, 90, 20).left(20));
+    write(folder, u"fuzz_page_layout"_s, u"values-only"_s,
+          layoutFile(200, 140, 30, 90, 20).left(20));
 
     const QByteArray diseases = Kolvo::EncodeCp1256(
         u"التهاب الحلق\r\nضغط الدم\r\nFlu\r\n\r\nGastritis acute\nDiabetes mellitus\r\n"_s);
@@ -180,7 +194,10 @@ int main(int argc, char **argv)
     write(folder, u"fuzz_diseases"_s, u"words"_s, Seed(diseases).text(u"gas acu"_s).bytes());
 
     write(folder, u"fuzz_wildcard"_s, u"range"_s,
-          Seed(Kolvo::EncodeCp1256(u"Panadol Extra"_s)).text(u"Panadol 500"_s).text(u"pan*[0-9]#"_s).bytes());
+          Seed(Kolvo::EncodeCp1256(u"Panadol Extra"_s))
+              .text(u"Panadol 500"_s)
+              .text(u"pan*[0-9]#"_s)
+              .bytes());
     write(folder, u"fuzz_wildcard"_s, u"negated"_s,
           Seed(Kolvo::EncodeCp1256(u"أحمد"_s)).text(u"Brufen?400"_s).text(u"[!a-c]*?[]"_s).bytes());
 

@@ -229,10 +229,11 @@ void TestDrugStore::tradeNameSearchFoldsTypedTextAsTheNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");
-    // The micro sign folds to a Greek letter the code page lacks: it must stay itself on both sides.
+    // The micro sign folds to a Greek letter the code page lacks: it must stay itself on both
+    // sides.
     QTest::newRow("micro sign") << u"\u00B5g"_s << QStringList{u"Vit B12 500\u00B5g"_s};
-    QTest::newRow("micro sign, upper case around") << u"500\u00B5G"_s
-                                                   << QStringList{u"Vit B12 500\u00B5g"_s};
+    QTest::newRow("micro sign, upper case around")
+        << u"500\u00B5G"_s << QStringList{u"Vit B12 500\u00B5g"_s};
     QTest::newRow("Greek mu is not the micro sign") << u"\u039Cg"_s << QStringList{};
     QTest::newRow("plain letters") << u"VIT"_s << QStringList{u"Vit B12 500\u00B5g"_s};
 }

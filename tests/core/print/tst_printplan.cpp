@@ -85,16 +85,14 @@ void TestPrintPlan::damagedLayoutValuesBecomeMinimums_data()
     QTest::addColumn<float>("width");
     QTest::addColumn<float>("blue");
     QTest::addColumn<float>("yellow");
-    const QByteArray a4 = RecordFixture(20).single(0, 297).single(4, 210).single(8, 40)
-                              .single(12, 150).single(16, 30);
-    QTest::newRow("blue NaN") << RecordFixture(20).raw(0, a4).singleBits(8, 0xFFFFFF00).bytes()
-                              << 210.0f << 5.0f << 150.0f;
+    RecordFixture a4(20);
+    a4.single(0, 297).single(4, 210).single(8, 40).single(12, 150).single(16, 30);
+    QTest::newRow("blue NaN") << RecordFixture(a4).singleBits(8, 0xFFFFFF00).bytes() << 210.0f
+                              << 5.0f << 150.0f;
     QTest::newRow("yellow infinite")
-        << RecordFixture(20).raw(0, a4).singleBits(12, 0x7F800000).bytes() << 210.0f << 40.0f
-        << 70.0f;
+        << RecordFixture(a4).singleBits(12, 0x7F800000).bytes() << 210.0f << 40.0f << 70.0f;
     QTest::newRow("width minus infinite")
-        << RecordFixture(20).raw(0, a4).singleBits(4, 0xFF800000).bytes() << 100.0f << 40.0f
-        << 150.0f;
+        << RecordFixture(a4).singleBits(4, 0xFF800000).bytes() << 100.0f << 40.0f << 150.0f;
 }
 
 void TestPrintPlan::damagedLayoutValuesBecomeMinimums()
