@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: LicenseRef-Proprietary
 # Installs, from Debian's packages, whatever the build, the program and its tests need and the
-# machine lacks. Runs as root, or through sudo.
+# machine lacks. Runs as root, or through sudo. With the argument "fuzz" also what the fuzz
+# targets need.
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,10 @@ packages=(
     # formatting
     clang-format
 )
+# the fuzz targets (scripts/fuzz.sh): clang with its sanitizer and libFuzzer runtimes
+if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

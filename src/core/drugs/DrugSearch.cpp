@@ -32,13 +32,20 @@ const FoldTable &foldTable()
     return table;
 }
 
-// The typed text folded and in the code page; nullopt when no stored text can contain it.
+// The typed text folded and in the code page; nullopt when no stored text can contain it. A
+// character whose folded form the code page lacks (the micro sign) stays itself, as it does in the
+// stored names.
 std::optional<QByteArray> foldedNeedle(QStringView typed)
 {
-    const QString folded = typed.toString().toCaseFolded();
-    QByteArray bytes(folded.size(), Qt::Uninitialized);
-    if (!Kolvo::EncodeCp1256Into(folded, bytes.data()))
-        return std::nullopt;
+    QByteArray bytes(typed.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        int byte = Kolvo::CharToCp1256(typed[i].toCaseFolded());
+        if (byte < 0)
+            byte = Kolvo::CharToCp1256(typed[i]);
+        if (byte < 0)
+            return std::nullopt;
+        bytes[i] = char(byte);
+    }
     return bytes;
 }
 

@@ -9,10 +9,19 @@
 #include "core/prescription/LabEntries.h"
 #include "core/print/PageLayout.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double BodyLeft = 5;
 constexpr double AlternativeSize = 7;
+
+// A value a damaged PI.PCL holds as NaN or infinity counts as below the minimum: it would place
+// every line nowhere.
+float AtLeast(float value, float minimum)
+{
+    return std::isfinite(value) && value >= minimum ? value : minimum;
+}
 
 } // namespace
 
@@ -35,9 +44,9 @@ PrintPlan PlanPrescription(ProgramState &state, int n)
 {
     PrintPlan plan;
     PageLayoutValues &layout = state.PageLayout;
-    layout.YellowHeight = qMax(layout.YellowHeight, MinYellowHeight);
-    layout.BlueHeight = qMax(layout.BlueHeight, MinBlueHeight);
-    layout.PageWidth = qMax(layout.PageWidth, MinPageWidth);
+    layout.YellowHeight = AtLeast(layout.YellowHeight, MinYellowHeight);
+    layout.BlueHeight = AtLeast(layout.BlueHeight, MinBlueHeight);
+    layout.PageWidth = AtLeast(layout.PageWidth, MinPageWidth);
     plan.baseFontSize = BaseFontSize(layout.YellowHeight);
 
     const PrescriptionRecord *record = state.PrescriptionTable.record(n);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/RecordFixture.h"
+#include "core/drugs/DrugSearch.h"
 #include "core/drugs/GenericNames.h"
 #include "core/drugs/ModDrugs.h"
 
@@ -50,6 +51,8 @@ private slots:
     void alternativesResolveByName();
     void numbersOutsideTheCatalogueAreNoDrug();
     void genericNamesKeepTheirFixedProperties();
+    void tradeNameSearchFoldsTypedTextAsTheNames_data();
+    void tradeNameSearchFoldsTypedTextAsTheNames();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -220,6 +223,28 @@ void TestDrugStore::genericNamesKeepTheirFixedProperties()
     QCOMPARE(names.count(u"SITAGLIPTIN"_s), 3);
     for (const auto &twice : {u"DICLOFENAC"_s, u"METFORMIN"_s, u"TETRAMETHRIN"_s})
         QCOMPARE(names.count(twice), 2);
+}
+
+void TestDrugStore::tradeNameSearchFoldsTypedTextAsTheNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    // The micro sign folds to a Greek letter the code page lacks: it must stay itself on both
+    // sides.
+    QTest::newRow("micro sign") << u"\u00B5g"_s << QStringList{u"Vit B12 500\u00B5g"_s};
+    QTest::newRow("micro sign, upper case around")
+        << u"500\u00B5G"_s << QStringList{u"Vit B12 500\u00B5g"_s};
+    QTest::newRow("Greek mu is not the micro sign") << u"\u039Cg"_s << QStringList{};
+    QTest::newRow("plain letters") << u"VIT"_s << QStringList{u"Vit B12 500\u00B5g"_s};
+}
+
+void TestDrugStore::tradeNameSearchFoldsTypedTextAsTheNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QVERIFY(writeWholeFile(m_path, drugFixture("Vit B12 500\xB5g") + drugFixture("PANADOL")));
+    QVERIFY(LoadDrugs(*m_drugs).ok());
+    QCOMPARE(DrugSearch(*m_drugs).ByTradeName(typed), rows);
 }
 
 QTEST_GUILESS_MAIN(TestDrugStore)

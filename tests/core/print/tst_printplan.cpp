@@ -16,6 +16,8 @@ class TestPrintPlan : public QObject
 private slots:
     void init();
     void minimumsAreRaisedAndKept();
+    void damagedLayoutValuesBecomeMinimums_data();
+    void damagedLayoutValuesBecomeMinimums();
     void baseFontSizes_data();
     void baseFontSizes();
     void headerPatientAndDiagnosis();
@@ -79,6 +81,45 @@ void TestPrintPlan::minimumsAreRaisedAndKept()
     QCOMPARE(title->bandLeft, 50.0);
     QCOMPARE(title->bandWidth, 50.0);
     QCOMPARE(plan.lines.back().top, 10.0); // the diagnosis line, 5 below the blue zone
+}
+
+void TestPrintPlan::damagedLayoutValuesBecomeMinimums_data()
+{
+    QTest::addColumn<QByteArray>("values"); // PI.PCL bytes 0-19: height, width, blue, yellow, green
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("blue");
+    QTest::addColumn<float>("yellow");
+    RecordFixture a4(20);
+    a4.single(0, 297).single(4, 210).single(8, 40).single(12, 150).single(16, 30);
+    QTest::newRow("blue NaN") << RecordFixture(a4).singleBits(8, 0xFFFFFF00).bytes() << 210.0f
+                              << 5.0f << 150.0f;
+    QTest::newRow("yellow infinite")
+        << RecordFixture(a4).singleBits(12, 0x7F800000).bytes() << 210.0f << 40.0f << 70.0f;
+    QTest::newRow("width minus infinite")
+        << RecordFixture(a4).singleBits(4, 0xFF800000).bytes() << 100.0f << 40.0f << 150.0f;
+}
+
+void TestPrintPlan::damagedLayoutValuesBecomeMinimums()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(float, width);
+    QFETCH(float, blue);
+    QFETCH(float, yellow);
+    const QString path = m_state->folders.dataFile(u"PI.PCL"_s);
+    QVERIFY(writeWholeFile(path, values));
+    QVERIFY(LoadPageLayout(path, m_state->PageLayout).ok());
+    m_state->PrescriptionTable[1].DrugNo[1].setValue(5);
+
+    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    QCOMPARE(m_state->PageLayout.PageWidth, width);
+    QCOMPARE(m_state->PageLayout.BlueHeight, blue);
+    QCOMPARE(m_state->PageLayout.YellowHeight, yellow);
+    QCOMPARE(plan.lines.size(), std::size_t(13));
+    for (const PrintLine &line : plan.lines) {
+        QVERIFY(std::isfinite(line.bandLeft));
+        QVERIFY(std::isfinite(line.bandWidth));
+        QVERIFY(std::isfinite(line.top));
+    }
 }
 
 void TestPrintPlan::baseFontSizes_data()
