@@ -14,6 +14,8 @@ packages=(
     libbenchmark-dev libsqlite3-dev
     # formatting
     clang-format
+    # packaging: the .deb and the checks of its menu entry and metadata
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
