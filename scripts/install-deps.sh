@@ -10,6 +10,8 @@ packages=(
     libqt6printsupport6 libqt6network6 qt6-qpa-plugins
     # fonts with Arabic glyphs for the screens and the printed prescription
     fonts-noto-core fonts-dejavu-core
+    # the update's signature check and the release-signing tool
+    libsodium-dev
     # benchmarks
     libbenchmark-dev libsqlite3-dev
     # formatting

@@ -6,7 +6,8 @@
 class ProgramState;
 
 // The backup tree: <root>/<program name>_backup/Daily/YYMMDD/YYMMDD.HH/<program folder>/...
-// One hour folder per backup hour; a second backup in the same hour copies over the first.
+// One hour folder per backup hour; a second backup in the same hour copies over the first, file by
+// file, and a file it cannot copy keeps the first backup's copy.
 namespace Backup {
 
 // <root>/<program name>_backup/: everything the backups ever wrote lies below it.

@@ -6,8 +6,9 @@
 #include <functional>
 
 // Copies a folder with everything below it into a target folder, as target/<folder name>/...,
-// replacing existing files without a question. Symbolic links and device files are skipped, so a
-// copy never loops or reads forever.
+// replacing existing files without a question, each only by a complete copy: a file that cannot
+// be copied keeps its earlier copy, and nothing in the target is ever deleted. Symbolic links and
+// device files are skipped, so a copy never loops or reads forever.
 class FolderCopy
 {
 public:

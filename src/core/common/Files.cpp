@@ -4,12 +4,17 @@
 #include "core/common/CodePage1256.h"
 #include "core/common/Text.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -17,18 +22,48 @@ namespace Kolvo {
 namespace {
 
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+constexpr qint64 CopyChunk = 1 << 20;
 
-IoStatus writeBytes(const QString &path, const QByteArray &bytes)
+// Writes the file whole through a temporary file beside it, which takes the file's place only
+// when fill succeeded and every byte is on the disk. QSaveFile alone is not enough: its commit can
+// report success after its buffered flush failed (Qt 6.4), so the writes here are unbuffered and
+// each checked by fill, and the size is checked before the rename.
+IoStatus replaceFile(const QString &path,
+                     const std::function<IoStatus(QSaveFile &, qint64 &)> &fill)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // QSaveFile would write beside a device's link target and rename over the device itself.
+    if (QFileInfo::exists(path)) {
+        if (IoStatus status = CheckRegularFile(path); !status)
+            return status;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return IoStatus::failure(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return IoStatus::failure(path, file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    qint64 written = 0;
+    if (IoStatus status = fill(file, written); !status)
+        return status; // the temporary file goes with QSaveFile; the old file is untouched
+#ifdef Q_OS_UNIX
+    // A file system that allocates late reports a full disk only here.
+    if (::fsync(file.handle()) != 0)
+        return IoStatus::failure(path, qt_error_string(errno));
+#endif
+    if (file.size() != written) {
+        return IoStatus::failure(
+            path, QStringLiteral("Only %1 of %2 bytes were written").arg(file.size()).arg(written));
+    }
+    if (!file.commit())
         return IoStatus::failure(path, file.errorString());
     return {};
+}
+
+IoStatus saveBytes(const QString &path, const QByteArray &bytes)
+{
+    return replaceFile(path, [&](QSaveFile &file, qint64 &written) {
+        if (!WriteAll(file, bytes))
+            return IoStatus::failure(path, file.errorString());
+        written = bytes.size();
+        return IoStatus();
+    });
 }
 
 } // namespace
@@ -81,35 +116,81 @@ bool EnsureFolder(QStringView path, IoStatus *status)
     return true;
 }
 
+IoStatus CheckRegularFile(QStringView path)
+{
+    const QString name = NormalisePath(path);
+    const QFileInfo info(name);
+    if (info.isFile())
+        return {};
+    if (info.isDir())
+        return IoStatus::failure(name, QStringLiteral("Is a folder, not a file"));
+    if (info.exists()) {
+        return IoStatus::failure(
+            name, QStringLiteral("Is not a regular file (a device, a pipe or a socket)"));
+    }
+    return IoStatus::failure(name,
+                             info.isSymLink() ? QStringLiteral("Is a link to nothing")
+                                              : QStringLiteral("No such file"));
+}
+
+bool WriteAll(QFileDevice &file, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 count = file.write(bytes.data() + done, bytes.size() - done);
+        if (count <= 0)
+            return false;
+        done += qsizetype(count);
+    }
+    return true;
+}
+
 QString ReadTextFile(QStringView path, IoStatus *status)
 {
-    if (!FileExists(path))
-        return {};
     const QString name = NormalisePath(CleanText(path));
+    if (!FileExists(path)) {
+        // A folder or a device of that name is not a missing file.
+        if (status && QFileInfo::exists(name))
+            *status = CheckRegularFile(name);
+        return {};
+    }
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         if (status)
             *status = IoStatus::failure(name, file.errorString());
         return {};
     }
-    return DecodeCp1256(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (status && file.error() != QFileDevice::NoError)
+        *status = IoStatus::failure(name, file.errorString());
+    return DecodeCp1256(bytes);
 }
 
 IoStatus WriteTextFile(QStringView path, QStringView text)
 {
-    return writeBytes(NormalisePath(path), EncodeCp1256(text) + LineEnd);
+    return saveBytes(NormalisePath(path), EncodeCp1256(text) + LineEnd);
 }
 
 std::optional<QStringList> ReadLines(QStringView path, IoStatus *status)
 {
     const QString name = NormalisePath(path);
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A device would be read for ever; a folder cannot be read.
+    IoStatus opened = QFileInfo::exists(name) ? CheckRegularFile(name) : IoStatus();
+    if (opened && !file.open(QIODevice::ReadOnly))
+        opened = IoStatus::failure(name, file.errorString());
+    if (!opened) {
+        if (status)
+            *status = opened;
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         if (status)
             *status = IoStatus::failure(name, file.errorString());
         return std::nullopt;
     }
-    const QString content = DecodeCp1256(file.readAll());
+    const QString content = DecodeCp1256(bytes);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {
@@ -127,34 +208,37 @@ std::optional<QStringList> ReadLines(QStringView path, IoStatus *status)
 
 IoStatus WriteLines(QStringView path, const QStringList &lines)
 {
-    // Written whole to a temporary file first, so a failure never leaves half a list behind.
-    const QString name = NormalisePath(path);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return IoStatus::failure(name, file.errorString());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
-            continue;
-        if (file.write(EncodeCp1256(lines[i]) + LineEnd) < 0)
-            return IoStatus::failure(name, file.errorString());
-        // Long lists are written while the window keeps painting.
-        if (i % 100 == 0 && i > 0 && QCoreApplication::instance())
-            QCoreApplication::processEvents();
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            bytes += EncodeCp1256(line) + LineEnd;
     }
-    if (!file.commit())
-        return IoStatus::failure(name, file.errorString());
-    return {};
+    return saveBytes(NormalisePath(path), bytes);
 }
 
 bool TryCopyFile(QStringView source, QStringView target)
 {
     const QString from = NormalisePath(source);
-    const QString to = NormalisePath(target);
     if (!QFileInfo(from).isFile())
         return false;
-    if (QFileInfo::exists(to) && !QFile::remove(to))
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly))
         return false;
-    return QFile::copy(from, to);
+    const QString to = NormalisePath(target);
+    return replaceFile(to,
+                       [&](QSaveFile &file, qint64 &written) {
+                           for (;;) {
+                               const QByteArray chunk = input.read(CopyChunk);
+                               if (input.error() != QFileDevice::NoError)
+                                   return IoStatus::failure(from, input.errorString());
+                               if (chunk.isEmpty())
+                                   return IoStatus();
+                               if (!WriteAll(file, chunk))
+                                   return IoStatus::failure(to, file.errorString());
+                               written += chunk.size();
+                           }
+                       })
+        .ok();
 }
 
 bool DeleteFileForce(QStringView path)

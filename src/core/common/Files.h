@@ -3,10 +3,13 @@
 
 #include "core/common/IoStatus.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+
+class QFileDevice;
 
 // Files and folders. Paths may be written with "\" or "/" on every system; both separate
 // folders. Text files are code page 1256 with CR LF line ends.
@@ -25,17 +28,31 @@ bool FolderExists(QStringView path);
 // it already existed or could not be created, in which case status (when given) tells why.
 bool EnsureFolder(QStringView path, IoStatus *status = nullptr);
 
+// Ok when the path names a regular file, directly or through links. A folder, a device, a pipe or
+// a socket fails, and so does a path that names nothing, each with a reason that says which: a
+// data file that is a device reads garbage or never ends, and what is written to it is lost.
+IoStatus CheckRegularFile(QStringView path);
+
+// Writes every byte, going on after a short write: a full disk first takes part of a write
+// without a reason, and only the next attempt fails with the system's reason.
+bool WriteAll(QFileDevice &file, QByteArrayView bytes);
+
 // The whole file, each byte one character of code page 1256, CR LF kept; empty text when the file
-// does not exist. A file that exists but cannot be read sets status.
+// does not exist. A file that exists but cannot be read, or is no regular file, sets status.
 QString ReadTextFile(QStringView path, IoStatus *status = nullptr);
-// Creates or truncates the file and writes the text followed by CR LF.
+// Writes the text followed by CR LF as the whole file. Text files are replaced whole: the new
+// content goes to a temporary file beside the old one and takes its place only when every byte is
+// on the disk, so a failure leaves the old file as it was. A folder or device at the path is
+// refused.
 IoStatus WriteTextFile(QStringView path, QStringView text);
-// The file's lines without their line ends (CR LF, LF or a lone CR each end one line).
+// The file's lines without their line ends (CR LF, LF or a lone CR each end one line). Only a
+// regular file is read.
 std::optional<QStringList> ReadLines(QStringView path, IoStatus *status = nullptr);
-// Creates or truncates the file and writes every non-empty entry as one line.
+// Writes every non-empty entry as one line, as the whole file, replaced as WriteTextFile does.
 IoStatus WriteLines(QStringView path, const QStringList &lines);
 
-// Copies the file, replacing the target; false on any error.
+// Copies the file, replacing the target only with a complete copy (written beside it first);
+// false on any error, which leaves the target as it was.
 bool TryCopyFile(QStringView source, QStringView target);
 // Makes the file writable and deletes it; false on any error.
 bool DeleteFileForce(QStringView path);

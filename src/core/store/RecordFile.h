@@ -12,11 +12,14 @@ namespace RecordFile {
 
 // Reads records 1 to count into dest (count * length bytes). Records past the end of the file
 // read as zero bytes; a missing file is created empty. A file longer than count records keeps
-// its extra bytes, which are not read.
+// its extra bytes, which are not read. A folder, a device or anything else that is not a regular
+// file is refused.
 IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
 
 // Writes bytes at the start of record firstRecord. Writing past the end extends the file with
-// zero bytes, which read back as never-written records. Nothing shortens the file.
+// zero bytes, which read back as never-written records. Nothing shortens the file. A write that
+// fails leaves the file as it was, bytes and length, and the status carries the system's reason.
+// Like read, write refuses anything that is not a regular file.
 IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes);
 
 } // namespace RecordFile

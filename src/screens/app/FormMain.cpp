@@ -2,11 +2,15 @@
 #include "screens/app/FormMain.h"
 
 #include "core/app/ProgramState.h"
+#include "core/app/UpdateDownload.h"
+#include "core/app/Updator.h"
 #include "core/common/Files.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
+#include "screens/app/UpdateProgress.h"
 #include "screens/common/DailyBackup.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/Pointer.h"
 #include "screens/common/WidgetHelpers.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
@@ -118,6 +122,8 @@ FormMain::FormMain(ProgramState &state, QWidget *parent)
     resize(900, 600);
 }
 
+FormMain::~FormMain() = default;
+
 void FormMain::buildMenu()
 {
     for (const Menu &menu : MainMenu) {
@@ -130,6 +136,8 @@ void FormMain::buildMenu()
             &FormMain::openControlPanel);
     connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
             &FormMain::clearData);
+    connect(command(QStringLiteral("mnuUpdateyourversion")), &QAction::triggered, this,
+            &FormMain::updateYourVersion);
     // Every choice opens one more independent screen; it is deleted when closed.
     connect(command(QStringLiteral("PrescreptionsWriteone")), &QAction::triggered, this, [this] {
         auto *screen = new FormWritePresc(m_state);
@@ -162,11 +170,18 @@ bool FormMain::startUp()
     splash->show();
     QApplication::processEvents();
 
+    if (!RunUpdator(QStringLiteral("Quorvel"))) {
+        if (splash)
+            splash->close();
+        return false;
+    }
+
     // Without its data folder the program has nothing to work on; it ends before creating or
     // writing anything, rather than start empty over a misplaced installation.
     if (!Kolvo::FolderExists(m_state.folders.DataFolder)) {
         if (splash)
             splash->close();
+        m_updator.reset();
         MessageBox::show(this,
                          QStringLiteral("لا يمكن تشغيل البرنامج: مجلد البيانات غير موجود\n%1\n"
                                         "تأكد من تثبيت البرنامج كاملا ثم أعد تشغيله.")
@@ -194,6 +209,7 @@ bool FormMain::startUp()
     if (const IoStatus status = m_state.loadStores(); !status) {
         if (splash)
             splash->close();
+        m_updator.reset();
         MessageBox::show(this,
                          QStringLiteral("تعذرت قراءة ملف البيانات\n%1\nالسبب: %2\n"
                                         "سيتم إغلاق البرنامج دون تغيير أي ملف.")
@@ -205,6 +221,58 @@ bool FormMain::startUp()
     if (splash)
         splash->close();
     return true;
+}
+
+bool FormMain::RunUpdator(const QString &properName)
+{
+    Updator::Setup setup;
+    setup.programFolder = m_state.folders.ProgramFolder;
+    setup.ownName = m_state.programName;
+    setup.properName = properName;
+    setup.publicKey = m_updateSource.publicKey;
+    m_updator = std::make_unique<Updator>(setup);
+    const Updator::Outcome outcome = m_updator->RunUpdator();
+    for (const Updator::Message &message : outcome.messages)
+        MessageBox::show(this, message.text,
+                         message.error ? MessageBox::Icon::Error : MessageBox::Icon::Plain);
+    if (outcome.next == Updator::Next::GoOn)
+        return true;
+    // Ending here hands the folder to the program just started, which waits for this lock.
+    m_updator.reset();
+    return false;
+}
+
+void FormMain::updateYourVersion()
+{
+    UpdateProgress progress(this);
+    progress.show();
+    Kolvo::ShowHourglass();
+    const UpdateDownload result = DownloadNewVersion(
+        m_updateSource, m_state.folders.ProgramFolder, m_state.programName,
+        [&progress](qint64 received, qint64 total) { return progress.report(received, total); });
+    Kolvo::ShowArrow();
+    progress.close();
+    switch (result) {
+    case UpdateDownload::Done:
+        MessageBox::show(this, QStringLiteral("تم بنجاح تحميل التحديث برجاء اعادة تشغيل نسختك"));
+        // Ends at once, without the close-time backup.
+        emit programEnded();
+        return;
+    case UpdateDownload::Failed:
+        MessageBox::show(this, QStringLiteral("فشلت المحاولة"), MessageBox::Icon::Error);
+        return;
+    case UpdateDownload::OldDownloadStuck:
+        MessageBox::show(this, QStringLiteral("برجاء  اعادة تشغيل جهاز الكمبيوتر وحاول مرة اخري"));
+        return;
+    case UpdateDownload::NotConfigured:
+        MessageBox::show(this,
+                         QStringLiteral("لا يمكن التحديث من هذه النسخة: لم يحدد فيها خادم تحديث "
+                                        "آمن أو مفتاح التحقق من النسخ الجديدة."),
+                         MessageBox::Icon::Error);
+        return;
+    case UpdateDownload::Cancelled:
+        return;
+    }
 }
 
 void FormMain::resizeEvent(QResizeEvent *event)

@@ -18,9 +18,13 @@ bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owne
     QProgressDialog progress(QStringLiteral("جاري نسخ ملفات البرنامج احتياطيا ..."),
                              QStringLiteral("إلغاء"), 0, 0, owner);
     progress.setWindowTitle(QStringLiteral("نسخة احتياطية"));
-    progress.setWindowModality(Qt::WindowModal);
     progress.setLayoutDirection(Qt::RightToLeft);
-    progress.setMinimumDuration(500);
+    // Every window waits while the copy runs, prescription screens (which have no parent window)
+    // included, so that no screen saves in the middle of it and the copy holds one moment. It is
+    // shown at once: a window that appeared later would let the first clicks through.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.show();
 
     FolderCopy copy(source, target);
     for (const QString &folder : excluded)

@@ -10,8 +10,9 @@ class QWidget;
 namespace Kolvo {
 
 // Copies the source folder with everything below it into the target folder, replacing existing
-// files without a question, with a progress window the user can cancel. True when everything was
-// copied and nothing cancelled. Folders in excluded are not copied.
+// files without a question, with a progress window the user can cancel, which blocks every window
+// of the program meanwhile. True when everything was copied and nothing cancelled. Folders in
+// excluded are not copied.
 bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owner,
                      const QStringList &excluded = {});
 

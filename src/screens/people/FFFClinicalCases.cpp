@@ -11,12 +11,19 @@
 #include "screens/common/RowList.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int MinimumCaseLength = 4;
+
+QString readFailureText(const IoStatus &status)
+{
+    return QStringLiteral("تعذرت قراءة قائمة الحالات\n%1\nالسبب: %2")
+        .arg(QDir::toNativeSeparators(status.path()), status.reason());
+}
 } // namespace
 
 FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
@@ -47,16 +54,13 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     layout->addWidget(add);
     resize(420, 480);
 
-    // A clinic without a case list yet starts with an empty one.
-    if (Kolvo::FileExists(m_file)) {
-        IoStatus status;
-        if (const auto lines = Kolvo::ReadLines(m_file, &status))
+    // A clinic without a case list yet starts with an empty one. Anything else of that name (a
+    // folder, a device, a link that leads nowhere) is a list that could not be read.
+    if (const QFileInfo info(m_file); info.exists() || info.isSymLink()) {
+        if (const auto lines = Kolvo::ReadLines(m_file, &m_readFailure))
             m_entries = *lines;
         else
-            MessageBox::show(this,
-                             QStringLiteral("تعذرت قراءة قائمة الحالات\n%1\nالسبب: %2")
-                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
-                             MessageBox::Icon::Error);
+            MessageBox::show(this, readFailureText(m_readFailure), MessageBox::Icon::Error);
     }
     m_list->setRows(ClinicalCases::FromPrescriptions(m_state.PrescriptionTable));
 
@@ -78,6 +82,13 @@ std::optional<QString> FFFClinicalCases::Ask(ProgramState &state, QWidget *paren
 
 void FFFClinicalCases::addCase()
 {
+    if (!m_readFailure) {
+        MessageBox::show(this,
+                         readFailureText(m_readFailure)
+                             + QStringLiteral("\nلا يمكن إضافة حالة قبل إصلاح الملف."),
+                         MessageBox::Icon::Error);
+        return;
+    }
     const QString name = Kolvo::CleanText(
         FFFIB::Ask(m_state, this, QStringLiteral("input case name")).value_or(QString()));
     if (name.size() < MinimumCaseLength)

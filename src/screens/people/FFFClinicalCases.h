@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/IoStatus.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <optional>
@@ -29,6 +31,9 @@ private:
     ProgramState &m_state;
     QString m_file;
     QStringList m_entries;
+    // Why the case list could not be read; adding is refused then, since writing the list back
+    // would replace the clinic's whole list with what the screen holds.
+    IoStatus m_readFailure;
     QLineEdit *m_search;
     RowList *m_list;
 };

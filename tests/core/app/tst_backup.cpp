@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileSizeLimit.h"
 #include "core/app/BackupTree.h"
 #include "core/app/FolderCopy.h"
 #include "core/app/ProgramState.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,17 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QStringList treeBelow(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
 } // namespace
 
 class TestBackup : public QObject
@@ -34,6 +47,8 @@ private slots:
     void copyReplacesFilesAndKeepsTheTree();
     void copyNeverTakesTheTargetIntoItself();
     void cancelledCopyReportsFalse();
+    void fileThatCannotBeCopiedKeepsItsEarlierCopy_data();
+    void fileThatCannotBeCopiedKeepsItsEarlierCopy();
 };
 
 void TestBackup::treeIsNamedAfterProgramDayAndHour()
@@ -113,6 +128,56 @@ void TestBackup::cancelledCopyReportsFalse()
 
     FolderCopy missing(root.filePath(u"nothing"_s), root.filePath(u"backup"_s));
     QVERIFY(!missing.run());
+}
+
+void TestBackup::fileThatCannotBeCopiedKeepsItsEarlierCopy_data()
+{
+    QTest::addColumn<QString>("fault");
+    // The new copy of pat.vorq does not fit on the disk.
+    QTest::newRow("disk full") << u"full"_s;
+    // pat.vorq cannot be read; root reads every file, so this one runs only for other users.
+    QTest::newRow("unreadable file") << u"unreadable"_s;
+}
+
+void TestBackup::fileThatCannotBeCopiedKeepsItsEarlierCopy()
+{
+    QFETCH(QString, fault);
+#ifndef Q_OS_LINUX
+    if (fault == u"full")
+        QSKIP("needs RLIMIT_FSIZE");
+#endif
+    QTemporaryDir root;
+    const QString program = root.filePath(u"Clinic"_s);
+    const QString patients = program + u"/Files/DBI/pat.vorq"_s;
+    const QString doctors = program + u"/Files/DBI/doctor.vorq"_s;
+    writeFile(patients, "patients at 14:05");
+    writeFile(doctors, "doctors at 14:05");
+    const QString target = root.filePath(u"Daily/240315/240315.14"_s);
+    QVERIFY(FolderCopy(program, target).run());
+    const QStringList firstTree = treeBelow(target);
+
+    // Later the same hour.
+    writeFile(patients, QByteArray(8000, 'p'));
+    writeFile(doctors, "doctors at 14:50");
+    bool copied = true;
+    if (fault == u"full") {
+#ifdef Q_OS_LINUX
+        FileSizeLimit disk(4096);
+        QVERIFY(disk.active());
+        copied = FolderCopy(program, target).run();
+#endif
+    } else {
+        QVERIFY(QFile::setPermissions(patients, {}));
+        QFile probe(patients);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads every file");
+        copied = FolderCopy(program, target).run();
+    }
+    QVERIFY(!copied);
+    QCOMPARE(readFile(target + u"/Clinic/Files/DBI/pat.vorq"_s), QByteArray("patients at 14:05"));
+    QCOMPARE(readFile(target + u"/Clinic/Files/DBI/doctor.vorq"_s), QByteArray("doctors at 14:50"));
+    // Nothing deleted and nothing left half-written beside the copies.
+    QCOMPARE(treeBelow(target), firstTree);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileSizeLimit.h"
+#include "core/common/CodePage1256.h"
 #include "core/common/Files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,11 @@ private slots:
     void textFilesAreCodePage1256WithCrLf();
     void linesRoundTripAndSkipEmptyEntries();
     void failedWritesNameTheFileAndTheReason();
+    void onlyRegularFilesPassTheCheck_data();
+    void onlyRegularFilesPassTheCheck();
+    void devicesAreNeitherReadNorReplaced();
+    void failedWriteOnAFullDiskKeepsTheOldFile_data();
+    void failedWriteOnAFullDiskKeepsTheOldFile();
     void copyAndDelete();
 
 private:
@@ -130,6 +138,127 @@ void TestFiles::failedWritesNameTheFileAndTheReason()
     const IoStatus full = WriteTextFile(path(u"full.txt"_s), u"abc"_s);
     QVERIFY(!full.ok());
     QCOMPARE(full.path(), path(u"full.txt"_s));
+#endif
+}
+
+void TestFiles::onlyRegularFilesPassTheCheck_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: the check passes
+
+    QTest::newRow("regular file") << u"file"_s << QString();
+    QTest::newRow("link to a regular file") << u"link to file"_s << QString();
+    QTest::newRow("folder") << u"folder"_s << u"Is a folder, not a file"_s;
+    QTest::newRow("nothing") << u"missing"_s << u"No such file"_s;
+    QTest::newRow("dangling link") << u"dangling link"_s << u"Is a link to nothing"_s;
+#ifdef Q_OS_UNIX
+    const QString notRegular = u"Is not a regular file (a device, a pipe or a socket)"_s;
+    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s << notRegular;
+    QTest::newRow("link to /dev/urandom") << u"/dev/urandom"_s << notRegular;
+    QTest::newRow("pipe") << u"pipe"_s << notRegular;
+#endif
+}
+
+void TestFiles::onlyRegularFilesPassTheCheck()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString checked = path(u"Presc.vorq"_s);
+    writeBytes(path(u"real"_s), "x");
+    if (kind == u"file")
+        writeBytes(checked, "x");
+    else if (kind == u"link to file")
+        QVERIFY(QFile::link(path(u"real"_s), checked));
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(checked));
+    else if (kind == u"dangling link")
+        QVERIFY(QFile::link(path(u"gone"_s), checked));
+    else if (kind == u"pipe")
+        QCOMPARE(QProcess::execute(u"mkfifo"_s, {checked}), 0);
+    else if (kind.startsWith(u'/'))
+        QVERIFY(QFile::link(kind, checked));
+
+    const IoStatus status = CheckRegularFile(checked);
+    QCOMPARE(status.ok(), reason.isEmpty());
+    QCOMPARE(status.reason(), reason);
+    if (!status.ok())
+        QCOMPARE(status.path(), checked);
+}
+
+void TestFiles::devicesAreNeitherReadNorReplaced()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs Linux devices");
+#else
+    // Read whole, a link to /dev/urandom would never end; replaced through a temporary file, a
+    // link to /dev/full would have the device itself renamed over (root may write /dev).
+    const QString noise = path(u"Diseases.vorq"_s);
+    QVERIFY(QFile::link(u"/dev/urandom"_s, noise));
+    IoStatus status;
+    QVERIFY(!ReadLines(noise, &status).has_value());
+    QCOMPARE(status.path(), noise);
+    QVERIFY(ReadTextFile(noise, &status).isEmpty());
+    QVERIFY(!status.ok());
+
+    const QString full = path(u"full.txt"_s);
+    QVERIFY(QFile::link(u"/dev/full"_s, full));
+    for (const IoStatus &written : {WriteLines(full, {u"abc"_s}), WriteTextFile(full, u"abc"_s)}) {
+        QVERIFY(!written.ok());
+        QCOMPARE(written.path(), full);
+    }
+    writeBytes(path(u"src"_s), "abc");
+    QVERIFY(!TryCopyFile(path(u"src"_s), full));
+    QVERIFY(!QFileInfo(u"/dev/full"_s).isFile());
+    QCOMPARE(QFileInfo(full).symLinkTarget(), u"/dev/full"_s);
+    QCOMPARE(QDir(u"/dev"_s).entryList({u"full.*"_s}, QDir::AllEntries | QDir::System), {});
+#endif
+}
+
+void TestFiles::failedWriteOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("WriteLines") << u"WriteLines"_s;
+    QTest::newRow("WriteTextFile") << u"WriteTextFile"_s;
+    QTest::newRow("TryCopyFile") << u"TryCopyFile"_s;
+}
+
+void TestFiles::failedWriteOnAFullDiskKeepsTheOldFile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs RLIMIT_FSIZE");
+#else
+    QFETCH(QString, writer);
+    const QString file = path(u"Diseases.vorq"_s);
+    const QByteArray old = QByteArray("old case\r\n").repeated(100);
+    writeBytes(file, old);
+    // Small enough to sit in Qt's write buffer until the commit: the case its commit gets wrong.
+    const QString line = u"case "_s.repeated(600);
+    const QString source = path(u"new"_s);
+    writeBytes(source, EncodeCp1256(line));
+
+    IoStatus status;
+    bool copied = false;
+    {
+        FileSizeLimit disk(2000);
+        QVERIFY(disk.active());
+        if (writer == u"WriteLines")
+            status = WriteLines(file, {line});
+        else if (writer == u"WriteTextFile")
+            status = WriteTextFile(file, line);
+        else
+            copied = TryCopyFile(source, file);
+    }
+    if (writer == u"TryCopyFile") {
+        QVERIFY(!copied);
+    } else {
+        QVERIFY(!status.ok());
+        QCOMPARE(status.path(), file);
+        QCOMPARE(status.reason(), FileSizeLimit::reason());
+    }
+    QCOMPARE(readBytes(file), old);
+    // The temporary copy is gone with the failure.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({u"Diseases.vorq"_s, u"new"_s}));
 #endif
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileSizeLimit.h"
 #include "core/store/FixedText.h"
 #include "core/store/LittleEndian.h"
 #include "core/store/RecordStore.h"
@@ -76,6 +77,8 @@ private slots:
     void lookupsTakeTheLowestCleanedMatch();
     void recordNumbersOutsideTheStoreAreRefused();
     void failedWriteIsReportedAndMemoryKept();
+    void saveFailingHalfWayLeavesTheFileAsItWas_data();
+    void saveFailingHalfWayLeavesTheFileAsItWas();
     void failedLoadIsReported();
 
 private:
@@ -247,7 +250,50 @@ void TestRecordStore::failedWriteIsReportedAndMemoryKept()
         QCOMPARE(status.path(), m_path);
         QVERIFY(!status.reason().isEmpty());
     }
+    // A device takes no record: what it is given is lost.
+    QCOMPARE(store.saveOne(1).reason(), u"Is not a regular file (a device, a pipe or a socket)"_s);
     QCOMPARE(store[1].Key.text(), u"typed"_s);
+}
+
+void TestRecordStore::saveFailingHalfWayLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    // The file holds records 1 to 10, and the disk has room for 10 more bytes.
+    QTest::newRow("new record past the end") << 11 << 1;
+    QTest::newRow("far record") << 20 << 1;
+    QTest::newRow("last records and one past the end") << 9 << 3;
+    QTest::newRow("save all") << 1 << 20;
+}
+
+void TestRecordStore::saveFailingHalfWayLeavesTheFileAsItWas()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs RLIMIT_FSIZE");
+#else
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QByteArray before;
+    for (int n = 1; n <= 10; ++n)
+        before += fixtureRecord("name", QByteArray::number(n), qint16(n), 0, 0, n, "\x07\x08\x09");
+    setFileBytes(m_path, before);
+    Store store(m_path, 20);
+    QVERIFY(store.loadAll().ok());
+    for (int n = 1; n <= 20; ++n)
+        store[n].Name.setText(u"changed"_s);
+
+    IoStatus status;
+    {
+        FileSizeLimit disk(before.size() + 10);
+        QVERIFY(disk.active());
+        status = store.saveRange(first, count);
+    }
+    QVERIFY(!status.ok());
+    QCOMPARE(status.path(), m_path);
+    QCOMPARE(status.reason(), FileSizeLimit::reason());
+    QCOMPARE(fileBytes(m_path), before);
+    QCOMPARE(store[first].Name.text(), u"changed"_s);
+#endif
 }
 
 void TestRecordStore::failedLoadIsReported()

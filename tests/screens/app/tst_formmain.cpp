@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void closeMakesOneBackupUnlessScriptsExists();
     void controlPanelAllowsLabCaptionChanges();
     void clearDataBacksUpWipesThreeStoresAndEnds();
+    void unreadableStoreEndsTheStart_data();
     void unreadableStoreEndsTheStart();
     void backgroundFillsTheWindow();
     void menuEntriesOpenTheirScreens();
@@ -82,17 +84,17 @@ void TestFormMain::cleanup()
 
 void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
 {
-    FormMain window(*m_state);
+    auto window = std::make_unique<FormMain>(*m_state);
     MessageBox::Recorder messages;
-    QVERIFY(window.startUp());
+    QVERIFY(window->startUp());
     QVERIFY(messages.texts.isEmpty());
     for (const auto &folder : {u"images"_s, u"images/Trelm"_s, u"images/pat"_s})
         QVERIFY2(QFileInfo(m_program + u'/' + folder).isDir(), qPrintable(folder));
-    QCOMPARE(window.windowTitle(), u"Nuvaro "_s);
+    QCOMPARE(window->windowTitle(), u"Nuvaro "_s);
 
     QStringList menus;
     QStringList commands;
-    for (QAction *action : window.menuBar()->actions()) {
+    for (QAction *action : window->menuBar()->actions()) {
         menus << action->menu()->objectName() + u'=' + action->text();
         for (QAction *command : action->menu()->actions())
             commands << command->objectName() + u'=' + command->text();
@@ -109,7 +111,7 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
                      u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
                      u"mnuMedicationsEditors=بيانات الادوية"_s, u"mnuhisabatScreen=شاشة الحسابات"_s,
                      u"mnucontrolpannel=لوحة التحكم"_s, u"mnuUpdateyourversion=تحديث نسختك"_s}));
-    QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(window->layoutDirection(), Qt::RightToLeft);
 
     // Every store is loaded, empty, its file created.
     for (const auto &file : {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s})
@@ -120,7 +122,8 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
     QCOMPARE(m_state->DoctorTable.firstFree(), 1);
     QCOMPARE(m_state->GenericNames.value(1), u"ABATACEPT"_s);
 
-    // A second start over existing folders is just as quiet.
+    // A second start over existing folders is just as quiet, once the first has ended.
+    window.reset();
     FormMain again(*m_state);
     QVERIFY(again.startUp());
     QVERIFY(messages.texts.isEmpty());
@@ -238,16 +241,55 @@ void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
     QCOMPARE(backup.readAll(), patients);
 }
 
+void TestFormMain::unreadableStoreEndsTheStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString folder = u"Is a folder, not a file"_s;
+    const QString device = u"Is not a regular file (a device, a pipe or a socket)"_s;
+    // In the order of the start-up loads.
+    const QStringList files{u"PI.PCL"_s, u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s,
+                            u"doctor.vorq"_s};
+    for (const QString &file : files) {
+        QTest::addRow("%s folder", qPrintable(file)) << file << u"folder"_s << folder;
+#ifdef Q_OS_UNIX
+        // /dev/zero would load as an empty store that swallows every save; /dev/urandom as
+        // thousands of records of noise.
+        QTest::addRow("%s /dev/zero", qPrintable(file)) << file << u"/dev/zero"_s << device;
+        QTest::addRow("%s /dev/urandom", qPrintable(file)) << file << u"/dev/urandom"_s << device;
+#endif
+    }
+#ifdef Q_OS_UNIX
+    QTest::newRow("Presc.vorq pipe") << u"Presc.vorq"_s << u"pipe"_s << device;
+#endif
+}
+
 void TestFormMain::unreadableStoreEndsTheStart()
 {
-    QVERIFY(QDir().mkdir(m_state->folders.dataFile(u"pat.vorq"_s)));
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = m_state->folders.dataFile(file);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"pipe")
+        QCOMPARE(QProcess::execute(u"mkfifo"_s, {path}), 0);
+    else
+        QVERIFY(QFile::link(kind, path));
+
     FormMain window(*m_state);
     MessageBox::Recorder messages;
     QVERIFY(!window.startUp());
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts[0].contains(
-        QDir::toNativeSeparators(m_state->folders.dataFile(u"pat.vorq"_s))));
-    QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
+    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(messages.texts[0].contains(reason), qPrintable(messages.texts[0]));
+    // The loads stop there: the files after it are not even created.
+    if (file != u"doctor.vorq")
+        QVERIFY(!QFileInfo::exists(m_state->folders.dataFile(u"doctor.vorq"_s)));
+    if (kind.startsWith(u'/'))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), kind);
 }
 
 void TestFormMain::backgroundFillsTheWindow()

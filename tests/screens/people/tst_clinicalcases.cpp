@@ -4,8 +4,10 @@
 #include "common/TestProgram.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
 #include "screens/people/FFFClinicalCases.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -24,6 +26,8 @@ private slots:
     void shortNamesAreRefused();
     void everyLineOfALongFileIsKept();
     void missingFileCountsAsEmpty();
+    void listThatCouldNotBeReadIsNeverWritten_data();
+    void listThatCouldNotBeReadIsNeverWritten();
 
 private:
     QStringList listed() const;
@@ -164,6 +168,55 @@ void TestClinicalCases::missingFileCountsAsEmpty()
     QCOMPARE(listed(), QStringList());
     addCase(u"first case"_s);
     QCOMPARE(readWholeFile(diseasesFile()), QByteArray("first case\r\n"));
+}
+
+void TestClinicalCases::listThatCouldNotBeReadIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("link to itself") << u"loop"_s;
+    // A list kept on a share that is not there today.
+    QTest::newRow("link that leads nowhere") << u"dangling"_s;
+}
+
+void TestClinicalCases::listThatCouldNotBeReadIsNeverWritten()
+{
+    QFETCH(QString, kind);
+    const QString file = diseasesFile();
+    QVERIFY(QFile::remove(file));
+    const QString target
+        = kind == u"loop" ? file : m_program->dir.filePath(u"share/Diseases.vorq"_s);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(file));
+    else
+        QVERIFY(QFile::link(target, file));
+    const QDir data(QFileInfo(file).path());
+    const QStringList before = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    MessageBox::Recorder messages;
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(QDir::toNativeSeparators(file)));
+
+    ModalScript script;
+    script.then<FFFIB>([](FFFIB *box) {
+        auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
+        QTest::keyClicks(text, u"new case"_s);
+        QTest::keyClick(text, Qt::Key_Return);
+    });
+    QTest::mouseClick(m_screen->findChild<Labutton *>(u"CmdAddCase"_s), Qt::LeftButton);
+    QCOMPARE(script.remaining(), 1); // no name is asked for
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts[1].contains(QDir::toNativeSeparators(file)));
+    QVERIFY(m_screen->isVisible());
+
+    QCOMPARE(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    if (kind == u"folder")
+        QVERIFY(QFileInfo(file).isDir());
+    else
+        QCOMPARE(QFileInfo(file).symLinkTarget(), target);
+    QVERIFY(!QFileInfo::exists(target) || kind == u"folder");
 }
 
 QTEST_MAIN(TestClinicalCases)

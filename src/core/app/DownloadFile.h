@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+namespace Kolvo {
+
+// Told the bytes received so far and the whole length (-1 while unknown) as a download goes;
+// answers false to cancel it.
+using DownloadProgress = std::function<bool(qint64 received, qint64 total)>;
+
+// DownloadFile's answer when the server sent a short HTML page instead of the file.
+inline constexpr qint64 DownloadHtmlPage = -1990;
+// DownloadFile's answer when the progress callback cancelled; the target file is gone.
+inline constexpr qint64 DownloadCancelled = -2;
+
+// Downloads the URL into the target file, always from the server (no cache), with up to six
+// attempts while an attempt yields at most 1000 bytes. Returns the length of the file the last
+// attempt wrote (0 when it wrote none), DownloadHtmlPage when the server answered with a short
+// HTML page (the file is removed and nothing is tried again), or DownloadCancelled. Window
+// events keep running meanwhile.
+qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress = {});
+
+// A small file (a signature) whole into memory, with the same attempts; nothing when every
+// attempt failed, the server answered with an error status or the progress cancelled.
+std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress = {});
+
+// The file's length in MB (bytes / 1024 / 1024) rounded to two decimals, halves to the even
+// neighbour; 0 when the file does not exist.
+float FileSizeMB(QStringView path);
+
+} // namespace Kolvo

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/Updator.h"
+
+#include "core/app/UpdateFiles.h"
+#include "core/common/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString text(const char16_t *literal)
+{
+    return QString::fromUtf16(literal);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+Updator::Message alreadyRunning()
+{
+    return {u"البرنامج يعمل بالفعل من هذا المجلد، ولا يمكن تشغيل نسخة ثانية منه في الوقت نفسه."_s,
+            false};
+}
+
+Updator::Message unsignedUpdate(const QString &file, bool removed)
+{
+    return {(removed ? u"ملف التحديث\n%1\nغير موقع بمفتاح البرنامج، فلم يتم تشغيله وتم حذفه.\n"
+                       u"سيعمل البرنامج بنسخته الحالية."_s
+                     : u"ملف التحديث\n%1\nغير موقع بمفتاح البرنامج، فلن يتم تشغيله، وتعذر حذفه.\n"
+                       u"سيعمل البرنامج بنسخته الحالية."_s)
+                .arg(shown(file))};
+}
+
+Updator::Message couldNotReplace(const QString &file)
+{
+    return {u"تعذر إكمال تحديث البرنامج %1 مرات متتالية: لم يمكن استبدال الملف أو حذفه\n%2\n"
+            u"تأكد أن الملف غير مفتوح في برنامج آخر وأن المجلد يسمح بالكتابة.\n"
+            u"سيعمل البرنامج بنسخته الحالية."_s.arg(Updator::FailuresBeforeMessage)
+                .arg(shown(file))};
+}
+
+Updator::Message couldNotStart(const QString &file)
+{
+    return {u"تعذر تشغيل البرنامج\n%1"_s.arg(shown(file))};
+}
+
+bool startDetached(const QString &path)
+{
+    return QProcess::startDetached(path, {});
+}
+
+} // namespace
+
+Updator::Updator(Setup setup)
+    : m_setup(std::move(setup))
+{
+    if (!m_setup.startProgram)
+        m_setup.startProgram = startDetached;
+}
+
+Updator::~Updator() = default;
+
+QString Updator::path(const QString &name) const
+{
+    return m_setup.programFolder + UpdateFiles::executableFileName(name);
+}
+
+Updator::Outcome Updator::RunUpdator()
+{
+    const QString &own = m_setup.ownName;
+    const QString &proper = m_setup.properName;
+    const QString renoName = text(UpdateFiles::RenoName);
+    const bool newExists = QFileInfo::exists(path(text(UpdateFiles::NewName)));
+    const bool renoExists = QFileInfo::exists(path(renoName));
+
+    // A start that follows an update step was started by a process that is ending now.
+    const bool followsAStep = own == renoName || newExists || renoExists;
+    if (!takeLock(followsAStep ? m_setup.predecessorWaitMs : 0))
+        return {Next::End, {alreadyRunning()}};
+
+    if (own == text(UpdateFiles::NewName))
+        return {Next::End, {}};
+    if (own == proper && newExists)
+        return copyToReno();
+    if (own == renoName)
+        return newExists ? replaceProgram() : Outcome{Next::End, {}};
+    if (own == proper && renoExists)
+        return checkName(removeReno());
+    if (own == proper)
+        clearFailures();
+    return checkName({});
+}
+
+bool Updator::takeLock(int waitMs)
+{
+    m_lock = std::make_unique<QLockFile>(m_setup.programFolder + m_setup.properName + u".lock"_s);
+    // Only a lock whose process has gone is stale, however long the program has been running.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(waitMs))
+        return true;
+    if (m_lock->error() == QLockFile::LockFailedError)
+        return false;
+    // A folder where no lock can be made cannot hold the program's data either; the start-up
+    // goes on and its loads tell the user which file is at fault.
+    m_lock.reset();
+    return true;
+}
+
+Updator::Outcome Updator::copyToReno()
+{
+    Failures failures = loadFailures();
+    if (failures.handover) {
+        failures.handover = false;
+        saveFailures(failures);
+        Outcome outcome;
+        if (failures.count >= FailuresBeforeMessage)
+            outcome.messages.append(couldNotReplace(failures.file));
+        return checkName(outcome);
+    }
+
+    const QString newPath = path(text(UpdateFiles::NewName));
+    const std::optional<QByteArray> bytes = UpdateFiles::readVerified(newPath, m_setup.publicKey);
+    if (!bytes) {
+        const bool removed = UpdateFiles::removeFile(newPath);
+        UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
+        clearFailures();
+        return checkName({Next::GoOn, {unsignedUpdate(newPath, removed)}});
+    }
+    // The verified bytes themselves are written, so that what runs is what was checked.
+    const QString renoPath = path(text(UpdateFiles::RenoName));
+    if (!UpdateFiles::writeExecutable(renoPath, *bytes) || !m_setup.startProgram(renoPath))
+        return stepFailed(renoPath);
+    return {Next::End, {}};
+}
+
+Updator::Outcome Updator::replaceProgram()
+{
+    const QString newPath = path(text(UpdateFiles::NewName));
+    const QString properPath = path(m_setup.properName);
+    const std::optional<QByteArray> bytes = UpdateFiles::readVerified(newPath, m_setup.publicKey);
+    if (!bytes) {
+        // Changed since the program checked it: dropped, and the version in place goes on.
+        UpdateFiles::removeFile(newPath);
+        UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
+        clearFailures();
+        return startAndEnd(properPath);
+    }
+    if (!UpdateFiles::writeExecutable(properPath, *bytes)) {
+        recordFailure(properPath, true);
+        return startAndEnd(properPath);
+    }
+    if (!UpdateFiles::removeFile(newPath)) {
+        recordFailure(newPath, true);
+        return startAndEnd(properPath);
+    }
+    UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
+    return startAndEnd(properPath);
+}
+
+Updator::Outcome Updator::removeReno()
+{
+    const QString renoPath = path(text(UpdateFiles::RenoName));
+    if (!UpdateFiles::removeFile(renoPath))
+        return stepFailed(renoPath);
+    clearFailures();
+    return {};
+}
+
+Updator::Outcome Updator::checkName(Outcome outcome) const
+{
+    if (outcome.next == Next::End || Kolvo::FolderExists(u"Scripts"))
+        return outcome;
+    if (m_setup.ownName.compare(m_setup.properName, Qt::CaseInsensitive) != 0) {
+        outcome.next = Next::End;
+        outcome.messages.append(
+            {u"my name must be "_s + UpdateFiles::executableFileName(m_setup.properName), false});
+    }
+    return outcome;
+}
+
+int Updator::recordFailure(const QString &file, bool handover) const
+{
+    Failures failures = loadFailures();
+    failures.count += 1;
+    failures.file = file;
+    failures.handover = handover;
+    saveFailures(failures);
+    return failures.count;
+}
+
+Updator::Outcome Updator::stepFailed(const QString &file)
+{
+    Outcome outcome;
+    if (recordFailure(file, false) >= FailuresBeforeMessage)
+        outcome.messages.append(couldNotReplace(file));
+    return checkName(outcome);
+}
+
+Updator::Outcome Updator::startAndEnd(const QString &file)
+{
+    if (!m_setup.startProgram(file))
+        return {Next::End, {couldNotStart(file)}};
+    return {Next::End, {}};
+}
+
+Updator::Failures Updator::loadFailures() const
+{
+    Failures failures;
+    QFile file(m_setup.programFolder + text(FailuresFileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return failures;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    failures.count = qMax(0, lines.value(0).trimmed().toInt());
+    failures.file = lines.value(1).trimmed();
+    failures.handover = lines.value(2).trimmed() == u"1"_s;
+    return failures;
+}
+
+void Updator::saveFailures(const Failures &failures) const
+{
+    // When even this cannot be written, the count starts again: the step is still retried at
+    // every start, only the message comes later.
+    QSaveFile file(m_setup.programFolder + text(FailuresFileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    file.write(QString(QString::number(failures.count) + u'\n' + failures.file + u'\n'
+                       + (failures.handover ? u'1' : u'0') + u'\n')
+                   .toUtf8());
+    file.commit();
+}
+
+void Updator::clearFailures() const
+{
+    QFile::remove(m_setup.programFolder + text(FailuresFileName));
+}

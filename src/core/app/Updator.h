@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+// The start-up check: one running copy per program folder, the next step of a pending update,
+// and the program's proper name. A new version waits as "new" (with "new.sig") in the program
+// folder; each start moves it one step: the program writes a verified copy as "reno" and starts
+// it; "reno" writes the verified new version under the proper name and starts that; the new
+// version removes "reno". Nothing is written as an executable or started unless its signature
+// verifies against the release key.
+class Updator
+{
+public:
+    struct Setup
+    {
+        // The executable's folder, ending with "/"; every update file lies in it.
+        QString programFolder;
+        // The running executable's file name without its extension.
+        QString ownName;
+        // The name the program must have.
+        QString properName;
+        // The release key's public half.
+        QByteArray publicKey;
+        // How long a start that follows an update step waits for the process that started it
+        // to end and release the single-copy lock.
+        int predecessorWaitMs = 5000;
+        // Starts an executable of the program folder; tests replace it to stop after one step.
+        std::function<bool(const QString &path)> startProgram;
+    };
+
+    enum class Next { GoOn, End };
+    struct Message
+    {
+        QString text;
+        bool error = true;
+    };
+    struct Outcome
+    {
+        Next next = Next::GoOn;
+        // To show, in order, before going on or ending.
+        QList<Message> messages;
+    };
+
+    explicit Updator(Setup setup);
+    ~Updator();
+    Updator(const Updator &) = delete;
+    Updator &operator=(const Updator &) = delete;
+
+    // The whole check. The single-copy lock it takes is held until this object is destroyed.
+    Outcome RunUpdator();
+
+    // Where failed update steps are counted from one start to the next.
+    static constexpr char16_t FailuresFileName[] = u"update-failures.txt";
+    // Failed starts in a row after which the user is told.
+    static constexpr int FailuresBeforeMessage = 3;
+
+private:
+    struct Failures
+    {
+        int count = 0;
+        QString file;
+        // Set by "reno" when it hands back to the program after a failed step: that start goes
+        // on with the version in place instead of trying again at once.
+        bool handover = false;
+    };
+
+    QString path(const QString &name) const;
+    bool takeLock(int waitMs);
+    Outcome copyToReno();
+    Outcome replaceProgram();
+    Outcome removeReno();
+    Outcome checkName(Outcome outcome) const;
+    // Counts one more failed start; the count reached.
+    int recordFailure(const QString &file, bool handover) const;
+    // A failed step of this start: counted, told from the third in a row, and the start goes on.
+    Outcome stepFailed(const QString &file);
+    Outcome startAndEnd(const QString &file);
+    Failures loadFailures() const;
+    void saveFailures(const Failures &failures) const;
+    void clearFailures() const;
+
+    Setup m_setup;
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+// Makes the release key pair and signs a release executable for the program update.
+#include "core/app/ReleaseSignature.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    err() << "usage:\n"
+             "  quorvel-release keygen SECRET-KEY-FILE\n"
+             "      makes a key pair, writes the secret key to a new file only you can read, and\n"
+             "      prints the public key for the build setting QUORVEL_UPDATE_PUBLIC_KEY\n"
+             "  quorvel-release sign SECRET-KEY-FILE EXECUTABLE\n"
+             "      writes EXECUTABLE.sig, the file to publish beside EXECUTABLE\n"
+             "  quorvel-release verify PUBLIC-KEY EXECUTABLE\n"
+             "      checks EXECUTABLE.sig against the public key (64 hex digits)\n";
+    return 2;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << "cannot read " << path << ": " << file.errorString() << '\n';
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+int keygen(const QString &secretPath)
+{
+    if (QFileInfo::exists(secretPath)) {
+        err() << secretPath << " exists already; a release key is never overwritten\n";
+        return 1;
+    }
+    const ReleaseSignature::KeyPair pair = ReleaseSignature::generateKeyPair();
+    if (pair.secretKey.isEmpty()) {
+        err() << "no random source for a key\n";
+        return 1;
+    }
+    QFile file(secretPath);
+    // Created with the owner's permissions only before the secret is written into it.
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(pair.secretKey.toHex() + '\n') < 0 || !file.flush()) {
+        err() << "cannot write " << secretPath << ": " << file.errorString() << '\n';
+        file.close();
+        QFile::remove(secretPath);
+        return 1;
+    }
+    out() << pair.publicKey.toHex() << '\n';
+    return 0;
+}
+
+int sign(const QString &secretPath, const QString &executable)
+{
+    const std::optional<QByteArray> secret = readFile(secretPath);
+    const std::optional<QByteArray> bytes = readFile(executable);
+    if (!secret || !bytes)
+        return 1;
+    const QByteArray signature
+        = ReleaseSignature::sign(*bytes, QByteArray::fromHex(secret->trimmed()));
+    if (signature.isEmpty()) {
+        err() << secretPath << " does not hold a secret key\n";
+        return 1;
+    }
+    QFile file(executable + u".sig"_s);
+    if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size()) {
+        err() << "cannot write " << file.fileName() << ": " << file.errorString() << '\n';
+        return 1;
+    }
+    out() << "signed: " << file.fileName() << '\n';
+    return 0;
+}
+
+int verify(const QString &publicKeyHex, const QString &executable)
+{
+    const std::optional<QByteArray> bytes = readFile(executable);
+    const std::optional<QByteArray> signature = readFile(executable + u".sig"_s);
+    if (!bytes || !signature)
+        return 1;
+    if (!ReleaseSignature::verify(*bytes, *signature,
+                                  QByteArray::fromHex(publicKeyHex.toLatin1()))) {
+        err() << "the signature does not match this key and file\n";
+        return 1;
+    }
+    out() << "good signature\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 2 && args[0] == u"keygen"_s)
+        return keygen(args[1]);
+    if (args.size() == 3 && args[0] == u"sign"_s)
+        return sign(args[1], args[2]);
+    if (args.size() == 3 && args[0] == u"verify"_s)
+        return verify(args[1], args[2]);
+    return usage();
+}
