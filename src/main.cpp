@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/app/Installation.h"
 #include "core/app/ProgramState.h"
+#include "screens/app/FirstRun.h"
 #include "screens/app/FormMain.h"
 
 #include <QApplication>
@@ -16,9 +18,14 @@ int main(int argc, char *argv[])
     font.setPointSize(10);
     QApplication::setFont(font);
 
+    Installation installation = Installation::Current(QApplication::applicationDirPath());
+    if (installation.packaged && qEnvironmentVariableIsSet("QUORVEL_FIRST_RUN"))
+        installation.programFolder = FirstRun::ChooseProgramFolder(installation.programFolder);
+
     const Clock clock;
-    ProgramState state(QApplication::applicationDirPath(),
+    ProgramState state(installation.programFolder,
                        QFileInfo(QApplication::applicationFilePath()).completeBaseName(), clock);
+    state.PackagedInstallation = installation.packaged;
     FormMain window(state);
     QObject::connect(&window, &FormMain::programEnded, &app, [] { QCoreApplication::exit(0); });
     if (!window.startUp())

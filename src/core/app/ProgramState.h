@@ -52,6 +52,9 @@ public:
     // Returns the files that could not be written.
     QList<IoStatus> clearStores();
 
+    // Installed by the system's package manager: updates come through it, not from the program.
+    bool PackagedInstallation = false;
+
     // Set by the control panel, read by the lab screen; never stored.
     bool LabCaptionsEditable = false;
 

@@ -86,6 +86,8 @@ Updator::Outcome Updator::RunUpdator()
     const bool followsAStep = own == renoName || newExists || renoExists;
     if (!takeLock(followsAStep ? m_setup.predecessorWaitMs : 0))
         return {Next::End, {alreadyRunning()}};
+    if (m_setup.packaged)
+        return {};
 
     if (own == text(UpdateFiles::NewName))
         return {Next::End, {}};

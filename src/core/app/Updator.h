@@ -28,6 +28,9 @@ public:
         QString properName;
         // The release key's public half.
         QByteArray publicKey;
+        // Installed by the system's package manager, read-only: only the single-copy lock
+        // applies; the package manager replaces the program.
+        bool packaged = false;
         // How long a start that follows an update step waits for the process that started it
         // to end and release the single-copy lock.
         int predecessorWaitMs = 5000;

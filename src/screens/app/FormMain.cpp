@@ -255,6 +255,7 @@ bool FormMain::RunUpdator(const QString &properName)
     setup.ownName = m_state.programName;
     setup.properName = properName;
     setup.publicKey = m_updateSource.publicKey;
+    setup.packaged = m_state.PackagedInstallation;
     m_updator = std::make_unique<Updator>(setup);
     const Updator::Outcome outcome = m_updator->RunUpdator();
     for (const Updator::Message &message : outcome.messages)
@@ -269,6 +270,13 @@ bool FormMain::RunUpdator(const QString &properName)
 
 void FormMain::updateYourVersion()
 {
+    if (m_state.PackagedInstallation) {
+        MessageBox::show(this,
+                         QStringLiteral("هذه النسخة مثبتة من حزمة النظام، وتحديثها يتم من خلال "
+                                        "مدير الحزم في النظام (مثل apt) وليس من داخل البرنامج."),
+                         MessageBox::Icon::Information);
+        return;
+    }
     UpdateProgress progress(this);
     progress.show();
     Kolvo::ShowHourglass();

@@ -84,6 +84,8 @@ void TestUpdateCommand::updateCommandTellsTheOutcome_data()
         << u"stuck"_s << u"برجاء  اعادة تشغيل جهاز الكمبيوتر وحاول مرة اخري"_s << false << false;
     QTest::newRow("plain HTTP to another machine")
         << u"insecure"_s << u"لا يمكن التحديث من هذه النسخة"_s << true << false;
+    QTest::newRow("installed from a package")
+        << u"packaged"_s << u"هذه النسخة مثبتة من حزمة النظام"_s << false << false;
 }
 
 void TestUpdateCommand::updateCommandTellsTheOutcome()
@@ -104,6 +106,7 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
         source.url = QUrl(u"http://update.example.com/900/quorvel"_s);
     if (case_ == u"stuck"_s)
         QVERIFY(QDir().mkpath(newPath() + u"/inside"_s));
+    m_state->PackagedInstallation = case_ == u"packaged"_s;
     m_window->setUpdateSource(source);
 
     QSignalSpy programEnded(m_window.get(), &FormMain::programEnded);
@@ -112,6 +115,8 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts[0].startsWith(message), qPrintable(messages.texts[0]));
     QCOMPARE(messages.icons[0] == MessageBox::Icon::Error, error);
+    if (case_ == u"packaged"_s)
+        QCOMPARE(messages.icons[0], MessageBox::Icon::Information);
     QCOMPARE(programEnded.size(), ended ? 1 : 0);
     QCOMPARE(QFileInfo(newPath()).isFile(), ended);
     const bool downloaded = case_ == u"signed"_s || case_ == u"unsigned"_s;

@@ -1,0 +1,21 @@
+#!/bin/sh
+# SPDX-License-Identifier: LicenseRef-Proprietary
+# Starts the installed Quorvel on the user's own program folder: the program under /opt is
+# read-only and shared, the clinic's data lives in a folder the user owns and backs up.
+# QUORVEL_PROGRAM_FOLDER chooses another folder; the default is ~/Quorvel.
+set -eu
+folder="${QUORVEL_PROGRAM_FOLDER:-${HOME:?HOME is not set}/Quorvel}"
+if [ ! -e "$folder" ]; then
+    # The program offers, on this first start, to use a folder from an older installation.
+    QUORVEL_FIRST_RUN=1
+    export QUORVEL_FIRST_RUN
+fi
+# Only what is missing is made; nothing in an existing folder is touched.
+mkdir -p "$folder/Files/DBI" "$folder/Files/PreSaved"
+QUORVEL_PROGRAM_FOLDER="$(cd "$folder" && pwd)"
+export QUORVEL_PROGRAM_FOLDER
+cd "$QUORVEL_PROGRAM_FOLDER"
+# The program folder relative to this launcher (bin/ beside /opt's root), so that an unpacked
+# package runs the same as an installed one.
+launcher="$(readlink -f "$0")"
+exec "$(dirname "$launcher")/../..@QUORVEL_PACKAGE_FOLDER@/Quorvel" "$@"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/app/FirstRun.h"
+
+#include "core/app/Installation.h"
+#include "screens/common/MessageBox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace FirstRun {
+
+QString ChooseProgramFolder(const QString &newFolder, QWidget *parent)
+{
+    const QString question
+        = QStringLiteral("هذا أول تشغيل للبرنامج على هذا الحساب، وبياناته في المجلد\n%1\n\n"
+                         "هل لديك مجلد بيانات من تثبيت سابق تريد العمل عليه بدلا منه؟")
+              .arg(QDir::toNativeSeparators(newFolder));
+    while (QMessageBox::question(parent, QStringLiteral("Quorvel"), question)
+           == QMessageBox::Yes) {
+        const QString earlier = QFileDialog::getExistingDirectory(
+            parent, QStringLiteral("اختر مجلد البرنامج القديم (الذي يحتوي على Files)"),
+            QDir::homePath());
+        if (earlier.isEmpty())
+            continue;
+        const IoStatus status = Installation::AdoptEarlierFolder(newFolder, earlier);
+        if (status)
+            return QDir(earlier).absolutePath();
+        MessageBox::show(parent,
+                         QStringLiteral("لا يمكن استخدام هذا المجلد\n%1\nالسبب: %2")
+                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                         MessageBox::Icon::Error);
+    }
+    return newFolder;
+}
+
+} // namespace FirstRun
