@@ -7,6 +7,7 @@
 #include "screens/common/Keyboard.h"
 #include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
+#include "screens/common/StoredField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     m_similar = doseList(this, QStringLiteral("List2"), similarHeading);
     m_dose->setObjectName(QStringLiteral("LLLgen"));
     m_dose->setAccessibleName(QStringLiteral("الجرعة"));
+    Kolvo::LimitToField(m_dose, decltype(PrescriptionRecord::Dose)::value_type::Width);
     auto *ok = new ClickableLabel(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("LLLOK"));
     ok->setAlignment(Qt::AlignCenter);
@@ -106,6 +108,7 @@ void FFFDOSE::confirm()
 {
     if (Kolvo::CleanText(m_dose->text()).isEmpty())
         return;
-    m_state.ChosenDose = m_dose->text();
+    // Cleaned, as a dose picked from the list is: the field then holds what the box showed.
+    m_state.ChosenDose = Kolvo::CleanText(m_dose->text());
     accept();
 }
