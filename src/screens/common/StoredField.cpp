@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/StoredField.h"
 
+#include "core/common/CodePage1256.h"
 #include "core/common/Text.h"
 #include "core/people/PatientRecord.h"
 #include "core/store/PrescriptionRecord.h"
@@ -22,18 +23,23 @@ static_assert(InsuranceWidth == decltype(PatientRecord::InsuranceMobile)::Width)
 class StoredWidthValidator : public QValidator
 {
 public:
-    StoredWidthValidator(qsizetype width, QObject *parent)
+    StoredWidthValidator(qsizetype width, Kolvo::StoredAs storedAs, QObject *parent)
         : QValidator(parent)
         , m_width(width)
+        , m_storedAs(storedAs)
     { }
 
     State validate(QString &input, int &) const override
     {
-        return Kolvo::StoredLength(input) <= m_width ? Acceptable : Invalid;
+        const qsizetype length = m_storedAs == Kolvo::StoredAs::Cleaned
+            ? Kolvo::StoredLength(input)
+            : Kolvo::Cp1256Length(input);
+        return length <= m_width ? Acceptable : Invalid;
     }
 
 private:
     qsizetype m_width;
+    Kolvo::StoredAs m_storedAs;
 };
 
 bool isMobileCharacter(QChar ch)
@@ -45,9 +51,9 @@ bool isMobileCharacter(QChar ch)
 
 namespace Kolvo {
 
-void LimitToField(QLineEdit *box, qsizetype width)
+void LimitToField(QLineEdit *box, qsizetype width, StoredAs storedAs)
 {
-    box->setValidator(new StoredWidthValidator(width, box));
+    box->setValidator(new StoredWidthValidator(width, storedAs, box));
     QObject::connect(box, &QLineEdit::inputRejected, box, [] { QApplication::beep(); });
 }
 

@@ -16,9 +16,12 @@ class QLineEdit;
 // program puts in a box is shown whole, never cut.
 namespace Kolvo {
 
+// Whether the field stores the box's text cleaned (the editors) or as typed (the dose).
+enum class StoredAs { Cleaned, Typed };
+
 // The box refuses, with a beep and the cursor where it was, an edit that would store more than
 // `width` characters.
-void LimitToField(QLineEdit *box, qsizetype width);
+void LimitToField(QLineEdit *box, qsizetype width, StoredAs storedAs = StoredAs::Cleaned);
 
 // A one-line box and the width of the field it is stored in.
 struct BoundBox

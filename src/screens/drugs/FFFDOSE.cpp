@@ -53,7 +53,9 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     m_similar = doseList(this, QStringLiteral("List2"), similarHeading);
     m_dose->setObjectName(QStringLiteral("LLLgen"));
     m_dose->setAccessibleName(QStringLiteral("الجرعة"));
-    Kolvo::LimitToField(m_dose, decltype(PrescriptionRecord::Dose)::value_type::Width);
+    // A typed dose is stored as typed, outer spaces included.
+    Kolvo::LimitToField(m_dose, decltype(PrescriptionRecord::Dose)::value_type::Width,
+                        Kolvo::StoredAs::Typed);
     auto *ok = new ClickableLabel(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("LLLOK"));
     ok->setAlignment(Qt::AlignCenter);
@@ -108,7 +110,6 @@ void FFFDOSE::confirm()
 {
     if (Kolvo::CleanText(m_dose->text()).isEmpty())
         return;
-    // Cleaned, as a dose picked from the list is: the field then holds what the box showed.
-    m_state.ChosenDose = Kolvo::CleanText(m_dose->text());
+    m_state.ChosenDose = m_dose->text();
     accept();
 }

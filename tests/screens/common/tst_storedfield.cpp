@@ -346,20 +346,24 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("width");
+    // Outer spaces the program shows and the field does not store; the dose is stored as typed.
+    QTest::addColumn<QString>("unstored");
     for (const auto &[box, width] : {std::pair{u"TttName"_s, 50},
                                      {u"TttMobile"_s, 11},
                                      {u"TttAdress"_s, 100},
                                      {u"TttChronicDisease"_s, 300},
                                      {u"TttChronicDRugs"_s, 300},
                                      {u"TttTaminCo"_s, 11}})
-        QTest::addRow("patient %s", qPrintable(box)) << u"FormPatEdit"_s << box << width;
+        QTest::addRow("patient %s", qPrintable(box))
+            << u"FormPatEdit"_s << box << width << u"    "_s;
     for (const auto &[box, width] : {std::pair{u"TttName"_s, 50},
                                      {u"TttMobile"_s, 11},
                                      {u"TttAdress"_s, 100},
                                      {u"TttTakhasos"_s, 100},
                                      {u"TttTels"_s, 50}})
-        QTest::addRow("doctor %s", qPrintable(box)) << u"FormDoctorData"_s << box << width;
-    QTest::addRow("dose LLLgen") << u"FFFDOSE"_s << u"LLLgen"_s << 50;
+        QTest::addRow("doctor %s", qPrintable(box))
+            << u"FormDoctorData"_s << box << width << u"    "_s;
+    QTest::addRow("dose LLLgen") << u"FFFDOSE"_s << u"LLLgen"_s << 50 << QString();
 }
 
 void TestStoredField::everyBoxTakesWhatItsFieldHolds()
@@ -367,6 +371,7 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
     QFETCH(QString, form);
     QFETCH(QString, box);
     QFETCH(int, width);
+    QFETCH(QString, unstored);
     std::unique_ptr<QWidget> window;
     if (form == u"FormPatEdit")
         window = std::make_unique<FormPatEdit>(*m_state);
@@ -377,9 +382,8 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
     window->show();
     QWidget *field = window->findChild<QWidget *>(box);
     QVERIFY(field);
-    // One short of the limit, with the spaces a list is shown with, which are not stored; the
-    // cursor before the last letter.
-    const QString start = u"    "_s + QString(width - 1, u'a');
+    // One short of the limit, the cursor before the last letter.
+    const QString start = unstored + QString(width - 1, u'a');
     const int cursor = int(start.size()) - 1;
     showText(field, start, cursor);
     field->setFocus();
