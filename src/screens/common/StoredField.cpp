@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
