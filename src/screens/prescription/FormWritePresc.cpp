@@ -36,9 +36,6 @@
 namespace {
 
 constexpr double MaxQuantity = 50000;
-const QString UnusableDoctorMessage
-    = QStringLiteral("الطبيب المختار ليس له رقم موبايل صالح، فلا تُكتب به روشتة.\n"
-                     "صحح رقم موبايله في شاشة بيانات الطبيب أولا.");
 const QString NoPatientMessage = QStringLiteral(
     "هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script واختيار المريض والطبيب.");
 
@@ -50,6 +47,10 @@ Labutton *button(QWidget *parent, const QString &name, const QString &caption)
     result->setMinimumWidth(60);
     return result;
 }
+
+const QString UnusableDoctorMessage
+    = QStringLiteral("الطبيب المختار ليس له رقم موبايل صالح، فلا تُكتب به روشتة.\n"
+                     "صحح رقم موبايله في شاشة بيانات الطبيب أولا.");
 
 } // namespace
 
