@@ -2,6 +2,7 @@
 #include "core/common/CodePage1256.h"
 
 #include <array>
+#include <utility>
 
 namespace Kolvo {
 namespace {
@@ -79,21 +80,59 @@ QString DecodeCp1256(QByteArrayView bytes)
     return text;
 }
 
-bool EncodeCp1256Into(QStringView text, char *out)
+namespace {
+
+// A surrogate pair is one character of the text, and one '?' in the code page.
+bool startsPair(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+
+// Encodes up to `capacity` characters; the bytes written, and whether each character had a byte.
+std::pair<qsizetype, bool> encode(QStringView text, char *out, qsizetype capacity)
 {
     bool exact = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < text.size() && written < capacity; ++i, ++written) {
+        if (startsPair(text, i)) {
+            ++i;
+            exact = false;
+            out[written] = '?';
+            continue;
+        }
         const int byte = CharToCp1256(text[i]);
         if (byte < 0)
             exact = false;
-        out[i] = byte < 0 ? '?' : static_cast<char>(byte);
+        out[written] = byte < 0 ? '?' : static_cast<char>(byte);
     }
-    return exact;
+    return {written, exact};
+}
+
+} // namespace
+
+qsizetype Cp1256Length(QStringView text)
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++length) {
+        if (startsPair(text, i))
+            ++i;
+    }
+    return length;
+}
+
+bool EncodeCp1256Into(QStringView text, char *out)
+{
+    return encode(text, out, text.size()).second;
+}
+
+qsizetype EncodeCp1256Prefix(QStringView text, char *out, qsizetype capacity)
+{
+    return encode(text, out, capacity).first;
 }
 
 QByteArray EncodeCp1256(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    QByteArray bytes(Cp1256Length(text), Qt::Uninitialized);
     EncodeCp1256Into(text, bytes.data());
     return bytes;
 }

@@ -9,7 +9,8 @@
 
 // The Windows Arabic code page in which every stored text and every text file of the program
 // is kept. Every byte has a character, so decoding never fails; a character the code page
-// cannot hold is encoded as '?'.
+// cannot hold is encoded as one '?', a character outside the Basic Multilingual Plane (two
+// UTF-16 units, an emoji say) included.
 namespace Kolvo {
 
 QChar Cp1256ToChar(unsigned char byte);
@@ -18,7 +19,12 @@ int CharToCp1256(QChar ch);
 
 QString DecodeCp1256(QByteArrayView bytes);
 QByteArray EncodeCp1256(QStringView text);
-// Writes text.size() bytes to out; returns false when some character had to become '?'.
+// The number of bytes the text takes in the code page: one for each character.
+qsizetype Cp1256Length(QStringView text);
+// Writes Cp1256Length(text) bytes to out (never more than text.size()); returns false when some
+// character had to become '?'.
 bool EncodeCp1256Into(QStringView text, char *out);
+// Writes the bytes of the text's first `capacity` characters to out and returns how many.
+qsizetype EncodeCp1256Prefix(QStringView text, char *out, qsizetype capacity);
 
 } // namespace Kolvo

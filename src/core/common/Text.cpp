@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/common/Text.h"
 
+#include "core/common/CodePage1256.h"
+
 #include <cmath>
 
 namespace Kolvo {
@@ -20,6 +22,11 @@ QString CleanText(QStringView text)
     while (end > begin && cleaned[end - 1] == u' ')
         --end;
     return begin == 0 && end == cleaned.size() ? cleaned : cleaned.mid(begin, end - begin);
+}
+
+qsizetype StoredLength(QStringView text)
+{
+    return Cp1256Length(CleanText(text));
 }
 
 QString DropLastChars(QStringView text, int n)

@@ -10,6 +10,10 @@ namespace Kolvo {
 // text field is shown and compared through this.
 QString CleanText(QStringView text);
 
+// The number of characters a text field stores for the text: its CleanText in the code page,
+// where a character outside the Basic Multilingual Plane is one character, not two.
+qsizetype StoredLength(QStringView text);
+
 // CleanText of the text less its last n characters.
 QString DropLastChars(QStringView text, int n);
 

@@ -37,9 +37,8 @@ public:
     // Cut to the first N characters, or padded on the right with spaces.
     void setText(QStringView text)
     {
-        const QStringView kept = text.left(Width);
-        Kolvo::EncodeCp1256Into(kept, m_bytes.data());
-        std::fill(m_bytes.begin() + kept.size(), m_bytes.end(), ' ');
+        const qsizetype written = Kolvo::EncodeCp1256Prefix(text, m_bytes.data(), Width);
+        std::fill(m_bytes.begin() + written, m_bytes.end(), ' ');
     }
     // True when the value is empty: nothing but NULs and spaces.
     bool isEmpty() const { return FixedTextDetail::isBlank(bytes()); }

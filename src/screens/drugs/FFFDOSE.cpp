@@ -7,6 +7,7 @@
 #include "screens/common/Keyboard.h"
 #include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
+#include "screens/common/StoredField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,9 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     m_similar = doseList(this, QStringLiteral("List2"), similarHeading);
     m_dose->setObjectName(QStringLiteral("LLLgen"));
     m_dose->setAccessibleName(QStringLiteral("الجرعة"));
+    // A typed dose is stored as typed, outer spaces included.
+    Kolvo::LimitToField(m_dose, decltype(PrescriptionRecord::Dose)::value_type::Width,
+                        Kolvo::StoredAs::Typed);
     auto *ok = new ClickableLabel(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("LLLOK"));
     ok->setAlignment(Qt::AlignCenter);

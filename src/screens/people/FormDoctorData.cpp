@@ -6,12 +6,17 @@
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/StoredField.h"
 #include "screens/people/FFFDoctor.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+namespace {
+constexpr qsizetype MobileWidth = decltype(DoctorRecord::Mobile)::Width;
+} // namespace
 
 FormDoctorData::FormDoctorData(ProgramState &state, QWidget *parent)
     : QDialog(parent)
@@ -55,6 +60,8 @@ FormDoctorData::FormDoctorData(ProgramState &state, QWidget *parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
 
+    Kolvo::LimitToFields(boundBoxes());
+
     connect(save, &Labutton::clicked, this, &FormDoctorData::save);
     connect(addNew, &Labutton::clicked, this, &FormDoctorData::addNew);
     connect(searchButton, &Labutton::clicked, this, &FormDoctorData::search);
@@ -96,14 +103,36 @@ void FormDoctorData::save()
                          MessageBox::Icon::Error);
         return;
     }
+    // A doctor the pickers cannot list or the prescription screen cannot use is not stored, and
+    // nothing is cut.
+    const QStringList faults
+        = QStringList{Kolvo::NameFault(m_name->accessibleName(), m_name->text()),
+                      Kolvo::MobileFault(QStringLiteral("رقم موبايل الطبيب"), m_mobile->text(),
+                                         MobileWidth, m_state.DoctorTable[m_page].Mobile.text())}
+        + Kolvo::LengthFaults(boundBoxes());
+    if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
+        return;
     DoctorRecord &doctor = m_state.DoctorTable[m_page];
     doctor.Mobile.setText(Kolvo::CleanText(m_mobile->text()));
     doctor.Name.setText(Kolvo::CleanText(m_name->text()));
     doctor.Address.setText(Kolvo::CleanText(m_address->text()));
     doctor.Phones.setText(Kolvo::CleanText(m_phones->text()));
     doctor.Specialty.setText(Kolvo::CleanText(m_specialty->text()));
-    if (const IoStatus status = SaveDoctor(m_state.DoctorTable, m_page); !status)
+    if (const IoStatus status = SaveDoctor(m_state.DoctorTable, m_page); !status) {
         MessageBox::showSaveFailure(this, status);
+        return;
+    }
+    // The boxes show what the record now holds, a character the code page lacks as '?'.
+    ShowPage(m_page);
+}
+
+QList<Kolvo::BoundBox> FormDoctorData::boundBoxes() const
+{
+    return {{m_name, decltype(DoctorRecord::Name)::Width},
+            {m_mobile, MobileWidth},
+            {m_address, decltype(DoctorRecord::Address)::Width},
+            {m_specialty, decltype(DoctorRecord::Specialty)::Width},
+            {m_phones, decltype(DoctorRecord::Phones)::Width}};
 }
 
 void FormDoctorData::search()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "screens/common/StoredField.h"
+
 #include <QDialog>
 
 class ProgramState;
@@ -22,6 +24,7 @@ private:
     void addNew();
     void save();
     void search();
+    QList<Kolvo::BoundBox> boundBoxes() const;
 
     ProgramState &m_state;
     int m_page = 0;

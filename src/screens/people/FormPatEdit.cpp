@@ -10,6 +10,7 @@
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/StoredField.h"
 #include "screens/people/FFFPat.h"
 
 #include <QFormLayout>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -25,14 +25,16 @@ const QString ListIndent(4, u' ');
 const QString RemovePrompt = QStringLiteral("ادخل اسم الدواء الذي تود رفعه من القائمة");
 const QString AddPrompt = QStringLiteral("ادخل اسم الدواء الذي تود اضافته من القائمة");
 
-// A folder name made of the mobile only: digits and spaces, nothing that could lead the path out
-// of the patients' folder.
-bool isSafeFolderName(const QString &mobile)
-{
-    return !mobile.isEmpty() && std::all_of(mobile.begin(), mobile.end(), [](QChar ch) {
-        return ch == u' ' || (ch >= u'0' && ch <= u'9');
-    });
-}
+// The widths of the fields the boxes are stored in.
+constexpr qsizetype NameWidth = decltype(PatientRecord::Name)::Width;
+constexpr qsizetype MobileWidth = decltype(PatientRecord::Mobile)::Width;
+constexpr qsizetype AddressWidth = decltype(PatientRecord::Address)::Width;
+constexpr qsizetype ListWidth = decltype(PatientRecord::ChronicDrugs)::Width;
+static_assert(ListWidth == decltype(PatientRecord::ChronicDiseases)::Width);
+constexpr qsizetype InsuranceWidth = decltype(PatientRecord::InsuranceMobile)::Width;
+
+const QString PatientMobile = QStringLiteral("رقم موبايل المريض");
+const QString InsuranceMobile = QStringLiteral("رقم موبايل شركة التامين");
 
 Labutton *makeButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -51,7 +53,7 @@ FormPatEdit::FormPatEdit(ProgramState &state, QWidget *parent)
     , m_mobile(new QLineEdit(this))
     , m_address(new QLineEdit(this))
     , m_diseases(new QLineEdit(this))
-    , m_drugs(new QPlainTextEdit(this))
+    , m_drugs(new LimitedTextEdit(ListWidth, this))
     , m_insurance(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FormPatEdit"));
@@ -125,11 +127,7 @@ FormPatEdit::FormPatEdit(ProgramState &state, QWidget *parent)
             [this] { m_drugs->setPlainText(editChronicList(m_drugs->toPlainText(), false)); });
     connect(addDrug, &Labutton::clicked, this,
             [this] { m_drugs->setPlainText(editChronicList(m_drugs->toPlainText(), true)); });
-    connect(m_drugs, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_drugs->toPlainText();
-        if (text.size() > ChronicDrugsLimit)
-            m_drugs->setPlainText(text.left(ChronicDrugsLimit));
-    });
+    Kolvo::LimitToFields(boundBoxes());
     m_insurance->installEventFilter(this);
 
     ShowPage(qMax(1, FirstFreePatient(m_state.PatientTable) - 1));
@@ -164,6 +162,30 @@ void FormPatEdit::addNew()
     }
 }
 
+QList<Kolvo::BoundBox> FormPatEdit::boundBoxes() const
+{
+    return {{m_name, NameWidth},
+            {m_mobile, MobileWidth},
+            {m_address, AddressWidth},
+            {m_diseases, ListWidth},
+            {m_insurance, InsuranceWidth}};
+}
+
+QStringList FormPatEdit::saveFaults() const
+{
+    const PatientRecord &stored = m_state.PatientTable[m_page];
+    const QString insurance = Kolvo::CleanText(m_insurance->text());
+    QStringList faults = {
+        Kolvo::NameFault(m_name->accessibleName(), m_name->text()),
+        Kolvo::MobileFault(PatientMobile, m_mobile->text(), MobileWidth, stored.Mobile.text()),
+        insurance.isEmpty() ? QString()
+                            : Kolvo::MobileFault(InsuranceMobile, insurance, InsuranceWidth,
+                                                 stored.InsuranceMobile.text()),
+        Kolvo::LengthFault(m_drugs->accessibleName(), m_drugs->toPlainText(), ListWidth),
+    };
+    return faults + Kolvo::LengthFaults(boundBoxes());
+}
+
 void FormPatEdit::save()
 {
     if (!m_state.PatientTable.isRecordNumber(m_page)) {
@@ -173,6 +195,9 @@ void FormPatEdit::save()
                          MessageBox::Icon::Error);
         return;
     }
+    // Nothing is cut and no slot is left looking free: what cannot be stored whole is refused.
+    if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), saveFaults()))
+        return;
     PatientRecord &patient = m_state.PatientTable[m_page];
     patient.Mobile.setText(Kolvo::CleanText(m_mobile->text()));
     patient.Name.setText(Kolvo::CleanText(m_name->text()));
@@ -180,8 +205,12 @@ void FormPatEdit::save()
     patient.ChronicDiseases.setText(Kolvo::CleanText(m_diseases->text()));
     patient.ChronicDrugs.setText(Kolvo::CleanText(m_drugs->toPlainText()));
     patient.InsuranceMobile.setText(Kolvo::CleanText(m_insurance->text()));
-    if (const IoStatus status = SavePatient(m_state.PatientTable, m_page); !status)
+    if (const IoStatus status = SavePatient(m_state.PatientTable, m_page); !status) {
         MessageBox::showSaveFailure(this, status);
+        return;
+    }
+    // The boxes show what the record now holds, a character the code page lacks as '?'.
+    ShowPage(m_page);
 }
 
 void FormPatEdit::search()
@@ -197,18 +226,20 @@ void FormPatEdit::search()
 
 void FormPatEdit::openPatientFolder()
 {
+    // The folder is named by the mobile exactly as the record stores it, and only a well-formed
+    // number (digits and spaces) names a folder, so that no path leads out of the patients' one.
     const QString mobile = Kolvo::CleanText(m_mobile->text());
-    if (!Kolvo::IsMobileNumber(mobile) || !isSafeFolderName(mobile))
+    if (!Kolvo::NoFault(this, QStringLiteral("لا يمكن فتح مجلد المريض:"),
+                        {Kolvo::MobileFault(PatientMobile, mobile, MobileWidth)}))
         return;
     Kolvo::OpenHelpFolder(m_state.folders.PatientImagesFolder + mobile + u'/', this);
 }
 
 void FormPatEdit::askInsuranceMobile()
 {
-    const std::optional<QString> answer
-        = FFFIB::Ask(m_state, this, QStringLiteral("ادخل رقم موبايل شركة التامين"));
-    if (answer && Kolvo::IsMobileNumber(*answer))
-        m_insurance->setText(*answer);
+    if (const std::optional<QString> mobile = Kolvo::InsuranceMobileAnswer(
+            this, FFFIB::Ask(m_state, this, QStringLiteral("ادخل رقم موبايل شركة التامين"))))
+        m_insurance->setText(*mobile);
 }
 
 QString FormPatEdit::editChronicList(const QString &list, bool add)
@@ -220,7 +251,17 @@ QString FormPatEdit::editChronicList(const QString &list, bool add)
     if (item.isEmpty())
         return list;
     m_state.ReturnText = item;
-    return add ? ChronicList::Add(list, item) : ChronicList::Remove(list, item);
+    const QString changed = add ? ChronicList::Add(list, item) : ChronicList::Remove(list, item);
+    if (Kolvo::StoredLength(changed) > ListWidth) {
+        MessageBox::show(this,
+                         QStringLiteral("القائمة لا تتسع لـ \"%1\": الحد %2 حرفا.\n"
+                                        "ارفع من القائمة ما لم يعد مطلوبا ثم أضفه.")
+                             .arg(Kolvo::CleanText(item))
+                             .arg(ListWidth),
+                         MessageBox::Icon::Information);
+        return list;
+    }
+    return changed;
 }
 
 bool FormPatEdit::eventFilter(QObject *watched, QEvent *event)

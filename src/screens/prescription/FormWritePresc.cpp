@@ -16,6 +16,7 @@
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/StoredField.h"
 #include "screens/drugs/FFFDOSE.h"
 #include "screens/drugs/FFFDS.h"
 #include "screens/people/FFFClinicalCases.h"
@@ -52,6 +53,10 @@ Labutton *button(QWidget *parent, const QString &name, const QString &caption)
     result->setMinimumWidth(60);
     return result;
 }
+
+const QString UnusableDoctorMessage
+    = QStringLiteral("الطبيب المختار ليس له رقم موبايل صالح، فلا تُكتب به روشتة.\n"
+                     "صحح رقم موبايله في شاشة بيانات الطبيب أولا.");
 
 } // namespace
 
@@ -291,11 +296,22 @@ void FormWritePresc::newScript()
     // A prescription without a patient would be a free slot that the next "New Script" takes
     // over, so closing the patient picker ends the command like closing the doctor picker.
     const std::optional<QString> patient = FFFPat::Ask(m_state, this);
-    if (!patient || Kolvo::CleanText(*patient).isEmpty())
+    if (!patient)
         return;
+    if (Kolvo::CleanText(*patient).isEmpty()) {
+        MessageBox::show(this,
+                         QStringLiteral("المريض المختار ليس له رقم موبايل، فلا تُكتب له روشتة.\n"
+                                        "اكتب رقم موبايله في شاشة بيانات المريض أولا."),
+                         MessageBox::Icon::Error);
+        return;
+    }
     const std::optional<QString> doctorAnswer = FFFDoctor::Ask(m_state, this);
-    if (!doctorAnswer || Kolvo::Val(*doctorAnswer) < 1)
+    if (!doctorAnswer)
         return;
+    if (Kolvo::Val(*doctorAnswer) < 1) {
+        MessageBox::show(this, UnusableDoctorMessage, MessageBox::Icon::Error);
+        return;
+    }
     const QString doctor = Kolvo::CleanText(*doctorAnswer);
     const int n = FirstFreePrescription(m_state.PrescriptionTable);
     if (n == 0) {
@@ -315,8 +331,12 @@ void FormWritePresc::changeDoctor()
     if (!isChangeable())
         return;
     const std::optional<QString> doctor = FFFDoctor::Ask(m_state, this);
-    if (!doctor || Kolvo::Val(*doctor) < 1)
+    if (!doctor)
         return;
+    if (Kolvo::Val(*doctor) < 1) {
+        MessageBox::show(this, UnusableDoctorMessage, MessageBox::Icon::Error);
+        return;
+    }
     m_state.PrescriptionTable[current()].DoctorMobile.setText(Kolvo::CleanText(*doctor));
     saveAndShow();
 }
@@ -366,10 +386,11 @@ void FormWritePresc::enterInsurance()
 {
     if (!isChangeable())
         return;
-    const std::optional<QString> answer = FFFIB::Ask(m_state, this, QString());
-    if (!answer || !Kolvo::IsMobileNumber(*answer))
+    const std::optional<QString> mobile
+        = Kolvo::InsuranceMobileAnswer(this, FFFIB::Ask(m_state, this, QString()));
+    if (!mobile)
         return;
-    m_state.PrescriptionTable[current()].InsuranceMobile.setText(*answer);
+    m_state.PrescriptionTable[current()].InsuranceMobile.setText(*mobile);
     saveAndShow();
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/common/CodePage1256.h"
+#include "core/common/Text.h"
+#include "core/store/FixedText.h"
 
 #include <QSet>
 #include <QTest>
@@ -16,6 +18,8 @@ private slots:
     void knownCharacters();
     void arabicTextEncodesToKnownBytes();
     void unencodableCharactersBecomeQuestionMarks();
+    void characterOutsideThePlaneIsOneCharacter_data();
+    void characterOutsideThePlaneIsOneCharacter();
 };
 
 void TestCodePage::everyByteRoundTrips()
@@ -79,6 +83,44 @@ void TestCodePage::unencodableCharactersBecomeQuestionMarks()
     QVERIFY(!EncodeCp1256Into(u"\u4E2Dc", out.data()));
     QCOMPARE(out, QByteArray("?c"));
     QCOMPARE(CharToCp1256(QChar(0x4E2D)), -1);
+}
+
+void TestCodePage::characterOutsideThePlaneIsOneCharacter_data()
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoded");
+    // What a field of four characters keeps of the text.
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("emoji in a name")
+        << u"Ali"_s + smile + u"Md"_s << QByteArray("Ali?Md") << QByteArray("Ali?");
+    QTest::newRow("two in a row") << smile + clef + u"ab"_s << QByteArray("??ab")
+                                  << QByteArray("??ab");
+    QTest::newRow("last one fits") << u"abc"_s + smile << QByteArray("abc?") << QByteArray("abc?");
+    QTest::newRow("Arabic around it")
+        << u"\u0645"_s + smile + u"\u0646"_s << QByteArray("\xE3?\xE4") << QByteArray("\xE3?\xE4 ");
+    // A surrogate without its partner is a character the code page cannot hold, one each.
+    QTest::newRow("lone high surrogate")
+        << u"a"_s + QChar(0xD83D) + u"b"_s << QByteArray("a?b") << QByteArray("a?b ");
+    QTest::newRow("low before high") << u"a"_s + QChar(0xDE00) + QChar(0xD83D) + u"b"_s
+                                     << QByteArray("a??b") << QByteArray("a??b");
+}
+
+void TestCodePage::characterOutsideThePlaneIsOneCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoded);
+    QFETCH(QByteArray, field);
+    QCOMPARE(EncodeCp1256(text), encoded);
+    QCOMPARE(Cp1256Length(text), encoded.size());
+    QCOMPARE(StoredLength(u"  "_s + text + u" "_s), encoded.size());
+    QByteArray out(text.size(), 'x');
+    QVERIFY(!EncodeCp1256Into(text, out.data()));
+    QCOMPARE(out.left(encoded.size()), encoded);
+    FixedText<4> fixed;
+    fixed.setText(text);
+    QCOMPARE(fixed.bytes().toByteArray(), field);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)

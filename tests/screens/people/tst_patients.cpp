@@ -9,12 +9,14 @@
 #include "screens/people/FFFPat.h"
 #include "screens/people/FormPatEdit.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +78,11 @@ private slots:
     void chronicListEditing_data();
     void chronicListEditing();
     void insuranceMobileOnlyWhenValid();
+    void chronicListSurvivesOpenAndSave_data();
+    void chronicListSurvivesOpenAndSave();
+    void typingAtTheLimit_data();
+    void typingAtTheLimit();
+    void listThatWouldNotFitIsRefused();
     void newPatientStartsEmpty();
     void pageZeroIsNeverSaved();
     void patientFolderIsCreatedOnceAndOnlyInside_data();
@@ -158,22 +165,154 @@ void TestPatients::chronicListEditing()
 void TestPatients::insuranceMobileOnlyWhenValid()
 {
     QCOMPARE(box(u"TttTaminCo"_s)->text(), u"01555555555"_s);
+    MessageBox::Recorder messages;
     answerInputBox(u"012345678"_s);
     QTest::mouseClick(box(u"TttTaminCo"_s), Qt::LeftButton);
     QCOMPARE(box(u"TttTaminCo"_s)->text(), u"01555555555"_s);
-    answerInputBox(u"0122 333 4444"_s);
+    QCOMPARE(messages.texts.size(), 1);
+    answerInputBox(u"01223334444"_s);
     QTest::mouseClick(box(u"TttTaminCo"_s), Qt::LeftButton);
-    QCOMPARE(box(u"TttTaminCo"_s)->text(), u"0122 333 4444"_s);
+    QCOMPARE(box(u"TttTaminCo"_s)->text(), u"01223334444"_s);
     for (const QString &way : {u"<Escape>"_s, u"<close>"_s, QString()}) {
         m_state->ReturnText = u"01099999999"_s;
         answerInputBox(way);
         QTest::mouseClick(box(u"TttTaminCo"_s), Qt::LeftButton);
-        QCOMPARE(box(u"TttTaminCo"_s)->text(), u"0122 333 4444"_s);
+        QCOMPARE(box(u"TttTaminCo"_s)->text(), u"01223334444"_s);
     }
+    QCOMPARE(messages.texts.size(), 1);
+}
 
-    // The drugs box, in the same editor, holds at most 300 characters.
-    drugs()->setPlainText(QString(400, u'x'));
-    QCOMPARE(drugs()->toPlainText().size(), 300);
+void TestPatients::chronicListSurvivesOpenAndSave_data()
+{
+    QTest::addColumn<bool>("drugsBox");
+    QTest::addColumn<int>("length");
+    for (const bool drugsBox : {true, false}) {
+        for (const int length : {296, 297, 298, 299, 300}) {
+            QTest::addRow("%s, %d characters", drugsBox ? "drugs" : "diseases", length)
+                << drugsBox << length;
+        }
+    }
+}
+
+void TestPatients::chronicListSurvivesOpenAndSave()
+{
+    QFETCH(bool, drugsBox);
+    QFETCH(int, length);
+    // Items framed by spaces and runs of spaces, as the editor writes them, the last one a drug
+    // name that a cut would shorten.
+    const QString last = u"AMARYL 4 MG"_s;
+    const QString item = u"      LASIX 40"_s;
+    QString list = u"CONCOR 5"_s;
+    while (list.size() + item.size() + 6 + last.size() <= length)
+        list += item;
+    list += QString(length - list.size() - last.size(), u' ') + last;
+    QCOMPARE(list.size(), length);
+    PatientRecord &patient = m_state->PatientTable[1];
+    (drugsBox ? patient.ChronicDrugs : patient.ChronicDiseases).setText(list);
+    QVERIFY(SavePatient(m_state->PatientTable, 1).ok());
+    const QByteArray before = readWholeFile(m_state->PatientTable.path());
+
+    FormPatEdit editor(*m_state);
+    editor.show();
+    QCOMPARE(editor.page(), 1);
+    QTest::keyClicks(editor.findChild<QLineEdit *>(u"TttAdress"_s), u"Tanta"_s);
+    MessageBox::Recorder messages;
+    click(&editor, u"CmdSave"_s);
+    QCOMPARE(messages.texts, QStringList());
+
+    // Only the address changed; both lists are kept byte for byte.
+    const QByteArray after = readWholeFile(m_state->PatientTable.path());
+    QCOMPARE(after.mid(61, 100), QByteArray("Tanta").leftJustified(100, ' '));
+    QCOMPARE(after.left(61), before.left(61));
+    QCOMPARE(after.mid(161), before.mid(161));
+}
+
+void TestPatients::typingAtTheLimit_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::newRow("drugs") << u"TttChronicDRugs"_s;
+    QTest::newRow("diseases") << u"TttChronicDisease"_s;
+}
+
+void TestPatients::typingAtTheLimit()
+{
+    QFETCH(QString, boxName);
+    const QString full = u"ASPOCID 75"_s + QString(290, u'z');
+    m_state->PatientTable[1].ChronicDrugs.setText(full);
+    m_state->PatientTable[1].ChronicDiseases.setText(full);
+    FormPatEdit editor(*m_state);
+    editor.show();
+    QWidget *field = editor.findChild<QWidget *>(boxName);
+    auto *line = qobject_cast<QLineEdit *>(field);
+    auto *edit = qobject_cast<QPlainTextEdit *>(field);
+    const auto text = [&] { return line ? line->text() : edit->toPlainText(); };
+    const auto cursor
+        = [&] { return line ? line->cursorPosition() : edit->textCursor().position(); };
+    const auto setCursor = [&](int at) {
+        if (line) {
+            line->setCursorPosition(at);
+            return;
+        }
+        QTextCursor c = edit->textCursor();
+        c.setPosition(at);
+        edit->setTextCursor(c);
+    };
+    const QString shown = u"    "_s + full;
+    QCOMPARE(text(), shown);
+
+    // After "ASPOCID": the keys are refused and the cursor stays where it was.
+    field->setFocus();
+    setCursor(11);
+    QTest::keyClicks(field, u"xy"_s);
+    QCOMPARE(text(), shown);
+    QCOMPARE(cursor(), 11);
+
+    // With room for one, the first key is taken where it was typed and the second refused.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, u"EF"_s);
+    QCOMPARE(text(), u"    ASPOCIE 75"_s + QString(290, u'z'));
+    QCOMPARE(cursor(), 11);
+
+    // A paste that does not fit is refused whole.
+    setCursor(14);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QApplication::clipboard()->setText(u"MG "_s);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(text(), u"    ASPOCIE "_s + QString(290, u'z'));
+    QApplication::clipboard()->setText(u"MG"_s);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(text(), u"    ASPOCIE MG"_s + QString(290, u'z'));
+
+    click(&editor, u"CmdSave"_s);
+    const PatientRecord &saved = m_state->PatientTable[1];
+    QCOMPARE((boxName == u"TttChronicDRugs" ? saved.ChronicDrugs : saved.ChronicDiseases).text(),
+             u"ASPOCIE MG"_s + QString(290, u'z'));
+}
+
+void TestPatients::listThatWouldNotFitIsRefused()
+{
+    const QString full = u"CONCOR 5      "_s + QString(280, u'z');
+    m_state->PatientTable[1].ChronicDrugs.setText(full);
+    QVERIFY(SavePatient(m_state->PatientTable, 1).ok());
+    FormPatEdit editor(*m_state);
+    editor.show();
+    MessageBox::Recorder messages;
+    // Five spaces and " LASIX " would make 306 characters.
+    answerInputBox(u"LASIX"_s);
+    click(&editor, u"Labutton4"_s);
+    QCOMPARE(messages.texts.size(), 1);
+    auto *list = editor.findChild<QPlainTextEdit *>(u"TttChronicDRugs"_s);
+    QCOMPARE(list->toPlainText(), u"    "_s + full);
+
+    // Text the program puts in a box is shown whole; saving refuses it rather than cut it.
+    const QByteArray before = readWholeFile(m_state->PatientTable.path());
+    list->setPlainText(QString(301, u'x'));
+    QCOMPARE(list->toPlainText().size(), 301);
+    click(&editor, u"CmdSave"_s);
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(readWholeFile(m_state->PatientTable.path()), before);
+    QCOMPARE(m_state->PatientTable[1].ChronicDrugs.text(), full);
 }
 
 void TestPatients::newPatientStartsEmpty()
@@ -236,8 +375,10 @@ void TestPatients::patientFolderIsCreatedOnceAndOnlyInside()
     box(u"TttMobile"_s)->setText(mobile);
     const QString folder = m_state->folders.PatientImagesFolder + mobile + u'/';
     const QStringList before = QDir(m_program->dir.path()).entryList();
+    MessageBox::Recorder messages;
     click(m_editor.get(), u"BtnImage"_s);
     if (!created) {
+        QCOMPARE(messages.texts.size(), 1);
         QVERIFY(m_opener.opened.isEmpty());
         QCOMPARE(QDir(m_state->folders.PatientImagesFolder)
                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

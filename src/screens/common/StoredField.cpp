@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "screens/common/StoredField.h"
+
+#include "core/common/CodePage1256.h"
+#include "core/common/Text.h"
+#include "core/people/PatientRecord.h"
+#include "core/store/PrescriptionRecord.h"
+#include "screens/common/MessageBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QValidator>
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype MinNameLength = 2;
+constexpr qsizetype InsuranceWidth = decltype(PrescriptionRecord::InsuranceMobile)::Width;
+static_assert(InsuranceWidth == decltype(PatientRecord::InsuranceMobile)::Width);
+
+class StoredWidthValidator : public QValidator
+{
+public:
+    StoredWidthValidator(qsizetype width, Kolvo::StoredAs storedAs, QObject *parent)
+        : QValidator(parent)
+        , m_width(width)
+        , m_storedAs(storedAs)
+    { }
+
+    State validate(QString &input, int &) const override
+    {
+        const qsizetype length = m_storedAs == Kolvo::StoredAs::Cleaned
+            ? Kolvo::StoredLength(input)
+            : Kolvo::Cp1256Length(input);
+        return length <= m_width ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype m_width;
+    Kolvo::StoredAs m_storedAs;
+};
+
+bool isMobileCharacter(QChar ch)
+{
+    return ch == u' ' || (ch >= u'0' && ch <= u'9');
+}
+
+} // namespace
+
+namespace Kolvo {
+
+void LimitToField(QLineEdit *box, qsizetype width, StoredAs storedAs)
+{
+    box->setValidator(new StoredWidthValidator(width, storedAs, box));
+    QObject::connect(box, &QLineEdit::inputRejected, box, [] { QApplication::beep(); });
+}
+
+void LimitToFields(const QList<BoundBox> &boxes)
+{
+    for (const BoundBox &bound : boxes)
+        LimitToField(bound.box, bound.width);
+}
+
+QStringList LengthFaults(const QList<BoundBox> &boxes)
+{
+    QStringList faults;
+    for (const BoundBox &bound : boxes)
+        faults << LengthFault(bound.box->accessibleName(), bound.box->text(), bound.width);
+    return faults;
+}
+
+QString LengthFault(const QString &caption, QStringView text, qsizetype width)
+{
+    const qsizetype length = StoredLength(text);
+    if (length <= width)
+        return {};
+    return QStringLiteral("%1 أطول مما يتسع له الملف: %2 حرفا، والحد %3 حرفا.")
+        .arg(caption)
+        .arg(length)
+        .arg(width);
+}
+
+QString NameFault(const QString &caption, QStringView name)
+{
+    if (CleanText(name).size() >= MinNameLength)
+        return {};
+    return QStringLiteral("%1 فارغ أو من حرف واحد، فلا يمكن اختياره من القائمة بعد ذلك.")
+        .arg(caption);
+}
+
+QString MobileFault(const QString &whose, QStringView mobile, qsizetype width, QStringView kept)
+{
+    const QString cleaned = CleanText(mobile);
+    if (cleaned.isEmpty())
+        return QStringLiteral("%1 فارغ: اكتب رقم الموبايل.").arg(whose);
+    if (StoredLength(cleaned) > width) {
+        return QStringLiteral("%1 \"%2\" أطول من %3 حرفا، ولا يتسع له الملف كاملا: "
+                              "اكتبه %3 رقما بلا مسافات.")
+            .arg(whose, cleaned)
+            .arg(width);
+    }
+    if (!kept.isEmpty() && cleaned == CleanText(kept))
+        return {};
+    if (!IsMobileNumber(cleaned) || !std::all_of(cleaned.begin(), cleaned.end(), isMobileCharacter))
+        return QStringLiteral("%1 \"%2\" ليس رقم موبايل صحيحا: المقبول 11 رقما تبدأ بـ 010 أو "
+                              "011 أو 012 أو 015.")
+            .arg(whose, cleaned);
+    return {};
+}
+
+bool NoFault(QWidget *parent, const QString &heading, const QStringList &faults)
+{
+    for (const QString &fault : faults) {
+        if (!fault.isEmpty()) {
+            MessageBox::show(parent, heading + u'\n' + fault, MessageBox::Icon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> InsuranceMobileAnswer(QWidget *parent, const std::optional<QString> &answer)
+{
+    const QString mobile = CleanText(answer.value_or(QString()));
+    if (mobile.isEmpty()
+        || !NoFault(
+            parent, QStringLiteral("لم تتغير شركة التامين:"),
+            {MobileFault(QStringLiteral("رقم موبايل شركة التامين"), mobile, InsuranceWidth)}))
+        return std::nullopt;
+    return mobile;
+}
+
+} // namespace Kolvo
+
+LimitedTextEdit::LimitedTextEdit(qsizetype width, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_width(width)
+{ }
+
+bool LimitedTextEdit::takes(const QString &inserted) const
+{
+    const QString text = toPlainText();
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    const qsizetype after
+        = Kolvo::StoredLength(QString(text.left(start) + inserted + text.mid(end)));
+    return after <= m_width || after <= Kolvo::StoredLength(text);
+}
+
+void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    // What the key would put in the box: a line break, or its printable text.
+    QString inserted;
+    if (event->matches(QKeySequence::InsertParagraphSeparator)
+        || event->matches(QKeySequence::InsertLineSeparator)) {
+        inserted = QStringLiteral("\n");
+    } else if (!event->text().isEmpty()
+               && (event->text().front().isPrint() || event->text().front() == u'\t')) {
+        inserted = event->text();
+    }
+    if (!inserted.isEmpty() && !takes(inserted)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !takes(event->commitString())) {
+        QApplication::beep();
+        // The composition still ends; only its text is refused.
+        QInputMethodEvent withoutText(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutText);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void LimitedTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText() && !takes(source->text())) {
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
