@@ -8,6 +8,7 @@
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/StoredField.h"
 #include "screens/common/RowList.h"
 #include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/DrugImport.h"
@@ -129,6 +130,13 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
 
     for (QLineEdit *box : {m_tradeName, m_generic, m_pharma, m_shape})
         box->installEventFilter(this);
+    // Typing stops at what the record holds, so that nothing shown is lost on saving.
+    Kolvo::LimitToFields({{m_tradeName, decltype(DrugRecord::TradeName)::Width},
+                          {m_generic, decltype(DrugRecord::GenericName)::Width},
+                          {m_company, decltype(DrugRecord::Company)::Width},
+                          {m_shape, decltype(DrugRecord::Shape)::Width},
+                          {m_pharma, decltype(DrugRecord::Pharmacology)::Width},
+                          {m_alternative, decltype(DrugRecord::Alternative)::Width}});
 
     connect(searchButton, &Labutton::clicked, this, &FormDrugsEditor::search);
     connect(newButton, &Labutton::clicked, this, &FormDrugsEditor::newDrug);
