@@ -115,6 +115,10 @@ qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadPr
         return 0;
     }
     file.close();
+    if (file.error() != QFileDevice::NoError) {
+        QFile::remove(target);
+        return 0;
+    }
     return QFileInfo(target).size();
 }
 

@@ -13,8 +13,8 @@ const QStringList DataFolders = {QStringLiteral("Files/DBI"), QStringLiteral("Fi
 // Only the launcher's empty folders, nothing the user or the program put there.
 bool isUntouchedSkeleton(const QString &folder)
 {
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                     | QDir::System,
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
@@ -52,10 +52,15 @@ IoStatus Installation::AdoptEarlierFolder(const QString &newFolder, const QStrin
         if (!QDir().mkpath(earlier + u'/' + folder))
             return IoStatus::failure(earlier + u'/' + folder, QStringLiteral("تعذر إنشاء المجلد"));
     }
+#ifdef Q_OS_UNIX
     if (!QDir(created).removeRecursively())
         return IoStatus::failure(created, QStringLiteral("تعذر حذف المجلد الجديد الفارغ"));
     QFile link(earlier);
     if (!link.link(created))
         return IoStatus::failure(created, link.errorString());
     return {};
+#else
+    // Elsewhere a link to a file is a shortcut, not a folder the program can work in.
+    return IoStatus::failure(created, QStringLiteral("ربط مجلد قديم متاح على لينكس فقط"));
+#endif
 }

@@ -94,8 +94,16 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
             return result;
         }
         const qint64 recordBytes = qint64(Drugs.capacity()) * DrugRecord::Length;
-        if (old.size() > recordBytes && old.seek(recordBytes))
-            tail = old.readAll();
+        if (old.size() > recordBytes) {
+            if (old.seek(recordBytes))
+                tail = old.readAll();
+            // Written without them, the new catalogue would silently drop those bytes.
+            if (old.error() != QFileDevice::NoError
+                || qint64(tail.size()) != old.size() - recordBytes) {
+                result.status = IoStatus::failure(path, old.errorString());
+                return result;
+            }
+        }
         old.close();
 
         const QString backup = CatalogueBackupPath(path, now);

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace FirstRun {
 
@@ -16,8 +15,7 @@ QString ChooseProgramFolder(const QString &newFolder, QWidget *parent)
         = QStringLiteral("هذا أول تشغيل للبرنامج على هذا الحساب، وبياناته في المجلد\n%1\n\n"
                          "هل لديك مجلد بيانات من تثبيت سابق تريد العمل عليه بدلا منه؟")
               .arg(QDir::toNativeSeparators(newFolder));
-    while (QMessageBox::question(parent, QStringLiteral("Quorvel"), question)
-           == QMessageBox::Yes) {
+    while (MessageBox::ask(parent, question)) {
         const QString earlier = QFileDialog::getExistingDirectory(
             parent, QStringLiteral("اختر مجلد البرنامج القديم (الذي يحتوي على Files)"),
             QDir::homePath());
