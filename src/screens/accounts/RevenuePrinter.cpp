@@ -2,6 +2,7 @@
 #include "screens/accounts/RevenuePrinter.h"
 
 #include "screens/common/MessageBox.h"
+#include "screens/print/DefaultPrinter.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -79,23 +80,9 @@ bool Render(const Accounts::Listing &listing, QDate from, QDate to, QPagedPaintD
 bool Print(const Accounts::Listing &listing, QDate from, QDate to, QWidget *parent,
            const QPrinterInfo &printer)
 {
-    if (printer.isNull()) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم تتم الطباعة: لا توجد طابعة افتراضية معرفة على هذا "
-                                        "الجهاز."),
-                         MessageBox::Icon::Error);
-        return false;
-    }
-    QPrinter device(printer, QPrinter::HighResolution);
-    device.setDocName(QStringLiteral("Quorvel accounts"));
-    if (!Render(listing, from, to, device) || device.printerState() == QPrinter::Error) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم تتم الطباعة: تعذر الارسال الى الطابعة %1.")
-                             .arg(printer.printerName()),
-                         MessageBox::Icon::Error);
-        return false;
-    }
-    return true;
+    return Kolvo::PrintOnPrinter(
+        printer, QStringLiteral("Quorvel accounts"), parent,
+        [&](QPagedPaintDevice &device) { return Render(listing, from, to, device); });
 }
 
 } // namespace RevenuePrinter

@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/print/PrintPlan.h"
 #include "screens/common/MessageBox.h"
+#include "screens/print/DefaultPrinter.h"
 #include "screens/print/PrinterPage.h"
 
 #include <QApplication>
@@ -65,23 +66,8 @@ bool PrintPrescription(ProgramState &state, int n, QWidget *parent, const QPrint
     const PrintPlan plan = PlanPrescription(state, n);
     if (!printable(plan, n, parent))
         return false;
-    if (printer.isNull()) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم تتم الطباعة: لا توجد طابعة افتراضية معرفة على هذا "
-                                        "الجهاز."),
-                         MessageBox::Icon::Error);
-        return false;
-    }
-    QPrinter device(printer, QPrinter::HighResolution);
-    device.setDocName(QStringLiteral("Quorvel %1").arg(n));
-    if (!Render(plan, device) || device.printerState() == QPrinter::Error) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم تتم الطباعة: تعذر الارسال الى الطابعة %1.")
-                             .arg(printer.printerName()),
-                         MessageBox::Icon::Error);
-        return false;
-    }
-    return true;
+    return Kolvo::PrintOnPrinter(printer, QStringLiteral("Quorvel %1").arg(n), parent,
+                                 [&](QPagedPaintDevice &device) { return Render(plan, device); });
 }
 
 bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidget *parent)
