@@ -180,7 +180,8 @@ template <typename R> void loadAndCheckRoundTrip(RecordStore<R> &table, QByteArr
 // as '?'.
 inline QString storedForm(const QString &text, qsizetype width)
 {
-    return Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(QStringView(text).left(width)));
+    // One byte for each character, a surrogate pair being one.
+    return Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(text).left(width));
 }
 
 } // namespace Fuzz

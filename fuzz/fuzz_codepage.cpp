@@ -18,20 +18,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(EncodeCp1256Into(decoded, into.data()));
     FUZZ_CHECK(into == bytes);
 
-    // The same bytes read as UTF-16: a character the code page lacks becomes '?', and the
-    // encoder says so; the others come back as they were.
+    // The same bytes read as UTF-16: a character the code page lacks becomes one '?' (a surrogate
+    // pair, one character, included), and the encoder says so; the others come back as they were.
     const QString text(reinterpret_cast<const QChar *>(data), qsizetype(size / 2));
-    QByteArray encoded(text.size(), Qt::Uninitialized);
+    QByteArray encoded(Cp1256Length(text), Qt::Uninitialized);
     const bool exact = EncodeCp1256Into(text, encoded.data());
     FUZZ_CHECK(encoded == EncodeCp1256(text));
     bool allHeld = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++at) {
+        FUZZ_CHECK(at < encoded.size());
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            allHeld = false;
+            FUZZ_CHECK(encoded[at] == '?');
+            continue;
+        }
         const int byte = CharToCp1256(text[i]);
         allHeld = allHeld && byte >= 0;
-        FUZZ_CHECK(uchar(encoded[i]) == (byte >= 0 ? byte : '?'));
+        FUZZ_CHECK(uchar(encoded[at]) == (byte >= 0 ? byte : '?'));
         if (byte >= 0)
             FUZZ_CHECK(Cp1256ToChar(uchar(byte)) == text[i]);
     }
+    FUZZ_CHECK(at == encoded.size());
     FUZZ_CHECK(exact == allHeld);
     if (exact)
         FUZZ_CHECK(DecodeCp1256(encoded) == text);

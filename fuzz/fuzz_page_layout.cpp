@@ -64,16 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray values(20, '\0');
     values.replace(0, qMin<qsizetype>(20, file.size()),
                    file.first(qMin<qsizetype>(20, file.size())));
+    // A value no sheet can have (not finite, or outside 0-1000 mm) is read as its field's minimum.
+    for (int i = 0; i < 5; ++i) {
+        if (!IsPageMillimetres(qFromLittleEndian<float>(values.constData() + 4 * i)))
+            qToLittleEndian<float>(PageLayoutFields[i].minimum, values.data() + 4 * i);
+    }
     std::array<quint32, 5> stored{};
     for (std::size_t i = 0; i < stored.size(); ++i)
         stored[i] = qFromLittleEndian<quint32>(values.constData() + 4 * i);
     FUZZ_CHECK(bitsOf(layout) == stored);
 
-    // Writing the values back changes nothing but bytes 0-19 (a shorter file grows to them).
+    // Writing the values back changes nothing but bytes 0-19; a shorter file grows to one whole
+    // record, the bytes it lacked written as zeros.
     FUZZ_CHECK(SavePageLayout(path, layout).ok());
     const QByteArray written = Fuzz::readFile(path);
     FUZZ_CHECK(written.first(20) == values);
-    FUZZ_CHECK(written.sliced(20) == (file.size() > 20 ? file.sliced(20) : QByteArrayView()));
+    QByteArray tail = file.size() > 20 ? file.sliced(20).toByteArray() : QByteArray();
+    if (tail.size() < PageLayoutRecordLength - 20)
+        tail.append(QByteArray(PageLayoutRecordLength - 20 - tail.size(), '\0'));
+    FUZZ_CHECK(written.sliced(20) == tail);
     PageLayoutValues again;
     FUZZ_CHECK(LoadPageLayout(path, again).ok() && bitsOf(again) == bitsOf(layout));
 
