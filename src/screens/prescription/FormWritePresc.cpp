@@ -27,9 +27,9 @@
 #include "screens/prescription/FormScan.h"
 #include "screens/prescription/PrescriptionChecks.h"
 #include "screens/print/PrescriptionPrinter.h"
+#include "screens/print/SavePdfAs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -176,7 +176,8 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     connect(freezeAction, &QAction::triggered, this, &FormWritePresc::freeze);
     connect(printAction, &QAction::triggered, this,
             [this] { PrescriptionPrinter::PrintPrescription(m_state, current(), this); });
-    connect(pdfAction, &QAction::triggered, this, &FormWritePresc::saveAsPdf);
+    connect(pdfAction, &QAction::triggered, this,
+            [this] { PrescriptionPrinter::SavePdfAs(m_state, current(), this); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::gridDoubleClicked);
 
     SHOW_PRRR(current());
@@ -477,18 +478,6 @@ void FormWritePresc::freeze()
         return;
     }
     reportIfFailed(FreezePrescription(m_state.PrescriptionTable, n));
-}
-
-void FormWritePresc::saveAsPdf()
-{
-    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
-    const QString serial = record ? PrescriptionEdit::ImageFolderName(*record) : QString();
-    const QString name = serial.isEmpty() ? QString::number(current()) : serial;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("حفظ كملف PDF"),
-        Kolvo::DesktopFolder() + name + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        PrescriptionPrinter::SavePrescriptionPdf(m_state, current(), path, this);
 }
 
 void FormWritePresc::openImages()

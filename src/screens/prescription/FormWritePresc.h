@@ -43,7 +43,6 @@ private:
     void openScan();
     void saveAsTemplate();
     void loadTemplate();
-    void saveAsPdf();
 
     // Saves the current prescription and redisplays it; a failed save is reported and the
     // change stays in memory.
