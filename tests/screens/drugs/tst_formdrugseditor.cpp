@@ -67,6 +67,8 @@ private slots:
     void newOnAFullCatalogueSaysWhy();
     void cancelledSearchShowsNoDrug();
     void alternativeIsLinkedOneWay();
+    void closedAlternativeSearchChangesNothing_data();
+    void closedAlternativeSearchChangesNothing();
     void genericCompletionListsCatalogueThenBuiltInNames();
     void pickedTradeNameIsMarkedAsACopy();
     void drugEyeImportAsksAndReplaces();
@@ -259,6 +261,39 @@ void TestFormDrugsEditor::alternativeIsLinkedOneWay()
     QCOMPARE(box(u"TextAlter"_s)->text(), u"AMOXIL 500"_s);
     QCOMPARE(storedRecord(3).mid(Alternative), QByteArray("AMOXIL 500").leftJustified(50, ' '));
     QCOMPARE(m_program->state->Drugs[2].Alternative.text(), QString());
+}
+
+void TestFormDrugsEditor::closedAlternativeSearchChangesNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << u"Escape"_s;
+    QTest::newRow("close button") << u"close"_s;
+    QTest::newRow("the screen's x") << u"x"_s;
+}
+
+// An earlier search's drug left in SelectedDrug must not become the alternative.
+void TestFormDrugsEditor::closedAlternativeSearchChangesNothing()
+{
+    QFETCH(QString, way);
+    QVERIFY(openEditor());
+    const QByteArray before = readWholeFile(m_program->state->Drugs.path());
+    const QString alternative = box(u"TextAlter"_s)->text();
+    m_program->state->SelectedDrug = 2;
+    ModalScript script;
+    script.then<FFFDS>([way](FFFDS *search) {
+        QTest::keyClicks(search->findChild<QLineEdit *>(u"Text1"_s), u"amox"_s);
+        if (way == u"Escape")
+            QTest::keyClick(search->findChild<QLineEdit *>(u"Text1"_s), Qt::Key_Escape);
+        else if (way == u"close")
+            search->close();
+        else
+            QTest::mouseClick(search->findChild<ClickableLabel *>(u"Label3"_s), Qt::LeftButton);
+    });
+    click(u"BtnGEtAlter"_s);
+    QTRY_VERIFY(script.finished());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(box(u"TextAlter"_s)->text(), alternative);
+    QCOMPARE(readWholeFile(m_program->state->Drugs.path()), before);
 }
 
 void TestFormDrugsEditor::genericCompletionListsCatalogueThenBuiltInNames()
