@@ -52,7 +52,9 @@ void RevenueChart::showTakings(const QList<Accounts::Period> &periods, double to
     c->addAxis(days, Qt::AlignBottom);
     series->attachAxis(days);
     auto *amounts = new QValueAxis;
-    amounts->setRange(low, high > low ? high : low + 1);
+    // Amounts are shown in whole units: a span under four would label its ticks 0, 0, 1, 1, 1.
+    amounts->setRange(low, std::max(high, low + 4));
+    amounts->applyNiceNumbers();
     amounts->setLabelFormat(QStringLiteral("%.0f"));
     c->addAxis(amounts, Qt::AlignRight);
     series->attachAxis(amounts);
