@@ -77,8 +77,25 @@ void PlainReadOfTheSameFiles(benchmark::State &run)
 }
 BENCHMARK(PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond);
 
-// quorvel-data check over the whole folder: it reads the same files as the plain read above (what
-// cat does) and then checks every record, looking each prescription's patient and doctor up.
+// What cat does: the same files through one small buffer, kept nowhere.
+void CatOfTheSameFiles(benchmark::State &run)
+{
+    std::vector<char> buffer(128 * 1024);
+    for (auto _ : run) {
+        qint64 total = 0;
+        for (const QString &name : DataFiles) {
+            QFile file(fixture->state->folders.dataFile(name));
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            for (qint64 got; (got = file.read(buffer.data(), qint64(buffer.size()))) > 0;)
+                total += got;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(CatOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+// quorvel-data check over the whole folder: it reads the same files as cat above, through a
+// buffer of its own, and checks every record, looking each prescription's patient and doctor up.
 void DataToolCheck(benchmark::State &run)
 {
     int status = -1;

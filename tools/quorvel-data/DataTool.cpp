@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTextStream>
 #include <algorithm>
 #include <charconv>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -352,43 +352,84 @@ int exportStore(const ProgramData &data, const QString &fileName, int capacity,
     return 0;
 }
 
-// Which records of a store are in use, found once for every check that needs it.
-template <typename R> std::vector<bool> recordsInUse(const RecordStore<R> &store)
+// One file of the folder as check passes over it once: whether the program can read it, the
+// records in use, and what the file's own checks found in them, reported after its description.
+// Nothing of the records themselves is kept: a full folder is 47 MB, and loading it whole costs
+// the system more than reading it.
+struct ScannedFile
 {
-    std::vector<bool> inUse(std::size_t(store.capacity()) + 1, false);
-    for (int n = 1; n <= store.capacity(); ++n)
-        inUse[std::size_t(n)] = !store[n].isFree();
-    return inUse;
+    QString path;
+    QString problem; // why the program cannot read the file; empty when it can
+    bool missing = false;
+    int capacity = 0;
+    int recordLength = 0;
+    std::vector<bool> inUse;
+    QString findings;
+    int damage = 0;
+};
+
+ScannedFile locate(const ProgramData &data, const QString &fileName, int capacity, int recordLength)
+{
+    ScannedFile file;
+    file.path = data.folders().dataFile(fileName);
+    file.capacity = capacity;
+    file.recordLength = recordLength;
+    if (const auto problem = notRegularFile(file.path)) {
+        file.missing = !QFileInfo::exists(file.path);
+        file.problem = *problem;
+    }
+    return file;
+}
+
+// Reads a located file, calling check(n, record, findings, damage) for each record in use.
+template <typename R, typename Check> void scan(ScannedFile &file, Check &&check)
+{
+    if (!file.problem.isEmpty())
+        return;
+    file.inUse.assign(std::size_t(file.capacity) + 1, false);
+    QTextStream findings(&file.findings);
+    const IoStatus status
+        = ScanRecordFile<R>(file.path, file.capacity, [&](int n, const R &record) {
+              if (record.isFree())
+                  return;
+              file.inUse[std::size_t(n)] = true;
+              check(n, record, findings, file.damage);
+          });
+    findings.flush();
+    if (!status) {
+        file.problem = u"cannot be read: %1"_s.arg(status.reason());
+        file.inUse.clear();
+        file.findings.clear();
+        file.damage = 0;
+    }
 }
 
 // What check reports for one file: its size against the record length and the records in use,
-// or why the program cannot read it. The records in use when the store was loaded.
-template <typename R>
-std::optional<std::vector<bool>> describeFile(const LoadedStore<R> &loaded, QTextStream &out,
-                                              int &damage)
+// then what its records showed; or why the program cannot read it.
+void describe(const ScannedFile &file, QTextStream &out, int &damage)
 {
-    const QString name = QFileInfo(loaded.path).fileName();
-    if (!loaded.store) {
-        out << name << ": damaged: " << loaded.problem << "; the program cannot start with it"
+    const QString name = QFileInfo(file.path).fileName();
+    if (!file.problem.isEmpty()) {
+        out << name << ": damaged: " << file.problem << "; the program cannot start with it"
             << Qt::endl;
         ++damage;
-        return std::nullopt;
+        return;
     }
-    const RecordStore<R> &store = *loaded.store;
-    std::vector<bool> inUse = recordsInUse(store);
-    const qint64 size = QFileInfo(store.path()).size();
-    out << name << ": " << size << " bytes, " << size / R::Length << " records of " << R::Length
-        << " bytes, " << std::count(inUse.begin(), inUse.end(), true) << " in use" << Qt::endl;
-    if (size % R::Length != 0) {
-        out << "  damaged: the size is not a whole number of records (" << size % R::Length
+    const qint64 size = QFileInfo(file.path).size();
+    out << name << ": " << size << " bytes, " << size / file.recordLength << " records of "
+        << file.recordLength << " bytes, " << std::count(file.inUse.begin(), file.inUse.end(), true)
+        << " in use" << Qt::endl;
+    if (size % file.recordLength != 0) {
+        out << "  damaged: the size is not a whole number of records (" << size % file.recordLength
             << " bytes left over)" << Qt::endl;
         ++damage;
     }
-    if (size / R::Length > store.capacity()) {
-        out << "  note: the file holds more than " << store.capacity()
-            << " records; the program reads the first " << store.capacity() << Qt::endl;
+    if (size / file.recordLength > file.capacity) {
+        out << "  note: the file holds more than " << file.capacity
+            << " records; the program reads the first " << file.capacity << Qt::endl;
     }
-    return inUse;
+    out << file.findings;
+    damage += file.damage;
 }
 
 void problem(QTextStream &out, int &damage, int record, const QString &what)
@@ -479,112 +520,116 @@ void checkPageLayout(const ProgramData &data, QTextStream &out, int &damage)
     }
 }
 
-template <std::size_t W> QByteArray cleanedKey(const FixedText<W> &field)
+// A key as the program compares it: the stored bytes, cleaned. Code page 1256 gives every byte
+// its own character, and CleanText drops the same NULs and spaces. Mobiles fit std::string's own
+// room, so a full folder's keys cost no allocation each.
+template <std::size_t W> std::string cleanedKey(const FixedText<W> &field)
 {
-    QByteArray key = field.trimmedBytes().toByteArray();
-    key.removeIf([](char byte) { return byte == '\0'; });
+    const QByteArrayView stored = field.trimmedBytes();
+    std::string key(stored.data(), std::size_t(stored.size()));
+    std::erase(key, '\0');
     return key;
 }
 
-// The cleaned keys of the records in use, so that each prescription looks its patient and doctor
-// up once instead of scanning the tables. The stored bytes stand for the text: code page 1256
-// gives every byte its own character, and CleanText drops the same NULs and spaces.
-template <typename R, std::size_t W>
-QSet<QByteArray> keysInUse(const RecordStore<R> &store, FixedText<W> R::*field)
+// The keys of a people file, sorted once for the prescriptions' lookups.
+class KeySet
 {
-    QSet<QByteArray> keys;
-    keys.reserve(store.capacity());
-    for (int n = 1; n <= store.capacity(); ++n) {
-        if (!store[n].isFree())
-            keys.insert(cleanedKey(store[n].*field));
+public:
+    void insert(std::string key) { m_keys.push_back(std::move(key)); }
+    void seal() { std::sort(m_keys.begin(), m_keys.end()); }
+    bool contains(const std::string &key) const
+    {
+        return std::binary_search(m_keys.begin(), m_keys.end(), key);
     }
-    return keys;
-}
+
+private:
+    std::vector<std::string> m_keys;
+};
 
 // What a prescription's drug lines, numbers and people refer to; a store the program cannot read
 // leaves its own checks out.
 struct References
 {
     const std::vector<bool> *drugsInUse = nullptr;
-    std::optional<QSet<QByteArray>> patientMobiles;
-    std::optional<QSet<QByteArray>> doctorMobiles;
+    std::optional<KeySet> patientMobiles;
+    std::optional<KeySet> doctorMobiles;
 };
 
-void checkPrescriptions(const RecordStore<PrescriptionRecord> &prescriptions,
-                        const std::vector<bool> &inUse, const References &known, QTextStream &out,
-                        int &damage)
+void checkPrescription(int n, const PrescriptionRecord &p, const References &known,
+                       QTextStream &out, int &damage)
 {
-    for (int n = 1; n <= prescriptions.capacity(); ++n) {
-        if (!inUse[std::size_t(n)])
-            continue;
-        const PrescriptionRecord &p = prescriptions[n];
-        for (int line = 1; line <= DrugLines; ++line) {
-            const int drugNo = p.DrugNo[line].value();
-            if (known.drugsInUse && drugNo != 0
-                && (drugNo < 1 || drugNo >= int(known.drugsInUse->size())
-                    || !(*known.drugsInUse)[std::size_t(drugNo)])) {
-                problem(
-                    out, damage, n,
+    for (int line = 1; line <= DrugLines; ++line) {
+        const int drugNo = p.DrugNo[line].value();
+        if (known.drugsInUse && drugNo != 0
+            && (drugNo < 1 || drugNo >= int(known.drugsInUse->size())
+                || !(*known.drugsInUse)[std::size_t(drugNo)])) {
+            problem(out, damage, n,
                     u"drug line %1 points to drug %2, which the catalogue does not hold"_s.arg(line)
                         .arg(drugNo));
-            }
-            checkNumber(out, damage, n, {u"Quantity of line %1", line}, p.Quantity[line].value(),
-                        LargestAmount);
         }
-        checkNumber(out, damage, n, {u"AmountPaid"}, p.AmountPaid.value(), LargestAmount);
-        checkNumber(out, damage, n, {u"VisitFee"}, p.VisitFee.value(), LargestAmount);
-        checkDate(out, damage, n, {u"PrescDate"}, p.PrescDate.value());
-        checkNumber(out, damage, n, {u"SerialNo"}, p.SerialNo.value());
-        for (int i = 0; i < LabValueCount; ++i)
-            checkNumber(out, damage, n, {u"LabValues %1", i}, p.LabValues[std::size_t(i)].value());
-        if (known.patientMobiles && !known.patientMobiles->contains(cleanedKey(p.PatientMobile)))
-            problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
-        if (known.doctorMobiles && !known.doctorMobiles->contains(cleanedKey(p.DoctorMobile)))
-            problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
+        checkNumber(out, damage, n, {u"Quantity of line %1", line}, p.Quantity[line].value(),
+                    LargestAmount);
     }
+    checkNumber(out, damage, n, {u"AmountPaid"}, p.AmountPaid.value(), LargestAmount);
+    checkNumber(out, damage, n, {u"VisitFee"}, p.VisitFee.value(), LargestAmount);
+    checkDate(out, damage, n, {u"PrescDate"}, p.PrescDate.value());
+    checkNumber(out, damage, n, {u"SerialNo"}, p.SerialNo.value());
+    for (int i = 0; i < LabValueCount; ++i)
+        checkNumber(out, damage, n, {u"LabValues %1", i}, p.LabValues[std::size_t(i)].value());
+    if (known.patientMobiles && !known.patientMobiles->contains(cleanedKey(p.PatientMobile)))
+        problem(out, damage, n, u"patient %1 is unknown"_s.arg(p.PatientMobile.text()));
+    if (known.doctorMobiles && !known.doctorMobiles->contains(cleanedKey(p.DoctorMobile)))
+        problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
+}
+
+// The cleaned mobiles of a people file's records in use, or nothing when it cannot be read.
+template <typename R> std::optional<KeySet> scanMobiles(ScannedFile &file)
+{
+    KeySet mobiles;
+    scan<R>(file, [&](int, const R &person, QTextStream &, int &) {
+        mobiles.insert(cleanedKey(person.Mobile));
+    });
+    if (!file.problem.isEmpty())
+        return std::nullopt;
+    mobiles.seal();
+    return mobiles;
 }
 
 int check(const ProgramData &data, QTextStream &out, QTextStream &err)
 {
-    const auto drugs = data.load<DrugRecord>(u"Remede.vorq"_s, MaxDrugs);
-    const auto prescriptions = data.load<PrescriptionRecord>(u"Presc.vorq"_s, MaxPrescriptions);
-    const auto patients = data.load<PatientRecord>(u"pat.vorq"_s, MaxPatients);
-    const auto doctors = data.load<DoctorRecord>(u"doctor.vorq"_s, MaxDoctors);
+    ScannedFile drugs = locate(data, u"Remede.vorq"_s, MaxDrugs, DrugRecord::Length);
+    ScannedFile prescriptions
+        = locate(data, u"Presc.vorq"_s, MaxPrescriptions, PrescriptionRecord::Length);
+    ScannedFile patients = locate(data, u"pat.vorq"_s, MaxPatients, PatientRecord::Length);
+    ScannedFile doctors = locate(data, u"doctor.vorq"_s, MaxDoctors, DoctorRecord::Length);
     // A missing file leaves nothing to check against; anything else the program cannot read is
     // reported below as damage, with the rest of the folder.
-    for (const auto &[missing, message] :
-         {std::pair(drugs.missing, loadError(drugs)),
-          std::pair(prescriptions.missing, loadError(prescriptions)),
-          std::pair(patients.missing, loadError(patients)),
-          std::pair(doctors.missing, loadError(doctors))}) {
-        if (missing) {
-            err << "quorvel-data: " << message << Qt::endl;
+    for (const ScannedFile *file : {&drugs, &prescriptions, &patients, &doctors}) {
+        if (file->missing) {
+            err << "quorvel-data: " << QDir::toNativeSeparators(file->path) << ": " << file->problem
+                << Qt::endl;
             return 2;
         }
     }
 
+    scan<DrugRecord>(drugs, [](int n, const DrugRecord &d, QTextStream &findings, int &damage) {
+        checkNumber(findings, damage, n, {u"Price"}, d.Price.value(), LargestAmount);
+        checkNumber(findings, damage, n, {u"Strips"}, d.Strips.value(), LargestAmount);
+    });
+    References known;
+    if (drugs.problem.isEmpty())
+        known.drugsInUse = &drugs.inUse;
+    known.patientMobiles = scanMobiles<PatientRecord>(patients);
+    known.doctorMobiles = scanMobiles<DoctorRecord>(doctors);
+    scan<PrescriptionRecord>(
+        prescriptions, [&](int n, const PrescriptionRecord &p, QTextStream &findings, int &damage) {
+            checkPrescription(n, p, known, findings, damage);
+        });
+
     int damage = 0;
     checkPageLayout(data, out, damage);
-    References known;
-    const auto drugsInUse = describeFile(drugs, out, damage);
-    if (drugsInUse) {
-        known.drugsInUse = &*drugsInUse;
-        for (int n = 1; n <= MaxDrugs; ++n) {
-            if (!(*drugsInUse)[std::size_t(n)])
-                continue;
-            const DrugRecord &d = (*drugs.store)[n];
-            checkNumber(out, damage, n, {u"Price"}, d.Price.value(), LargestAmount);
-            checkNumber(out, damage, n, {u"Strips"}, d.Strips.value(), LargestAmount);
-        }
-    }
-    if (patients.store)
-        known.patientMobiles = keysInUse(*patients.store, &PatientRecord::Mobile);
-    if (doctors.store)
-        known.doctorMobiles = keysInUse(*doctors.store, &DoctorRecord::Mobile);
-    if (const auto inUse = describeFile(prescriptions, out, damage))
-        checkPrescriptions(*prescriptions.store, *inUse, known, out, damage);
-    describeFile(patients, out, damage);
-    describeFile(doctors, out, damage);
+    for (const ScannedFile *file : {&drugs, &prescriptions, &patients, &doctors})
+        describe(*file, out, damage);
     if (damage == 0)
         out << "nothing damaged" << Qt::endl;
     else

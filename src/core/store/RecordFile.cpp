@@ -30,6 +30,32 @@ IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count
     return {};
 }
 
+IoStatus readInChunks(const QString &path, char *buffer, qsizetype length, qsizetype bufferRecords,
+                      qsizetype count,
+                      const std::function<void(qsizetype first, qsizetype got)> &chunk)
+{
+    if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
+        return status;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return IoStatus::failure(path, file.errorString());
+    for (qsizetype first = 1; first <= count;) {
+        const qsizetype wanted = qMin(bufferRecords, count - first + 1);
+        const qint64 got = file.read(buffer, qint64(wanted) * length);
+        if (got < 0)
+            return IoStatus::failure(path, file.errorString());
+        const qsizetype records = qsizetype((got + length - 1) / length);
+        if (records == 0)
+            break;
+        std::memset(buffer + got, 0, std::size_t(qint64(records) * length - got));
+        chunk(first, records);
+        if (got < qint64(wanted) * length)
+            break;
+        first += records;
+    }
+    return {};
+}
+
 IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes)
 {
     const qint64 offset = qint64(length) * (firstRecord - 1);

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // Byte-level access to a record file: fixed-length records numbered from 1, no header. Every call
 // opens the file, does its work and closes it again.
@@ -15,6 +16,15 @@ namespace RecordFile {
 // its extra bytes, which are not read. A folder, a device or anything else that is not a regular
 // file is refused.
 IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
+
+// Reads records 1 to count in order through buffer, room for bufferRecords records, calling
+// chunk(first, got) each time it holds records first to first + got - 1. A record cut short by
+// the end of the file is completed with zero bytes, as read does; records the file lacks are not
+// read at all. Unlike read, a missing file is refused, not created: this is for passing over a
+// whole file once without keeping it, where loading full tables costs more than the reads.
+IoStatus readInChunks(const QString &path, char *buffer, qsizetype length, qsizetype bufferRecords,
+                      qsizetype count,
+                      const std::function<void(qsizetype first, qsizetype got)> &chunk);
 
 // Writes bytes at the start of record firstRecord. Writing past the end extends the file with
 // zero bytes, which read back as never-written records. Nothing shortens the file. A write that

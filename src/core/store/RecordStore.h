@@ -8,6 +8,7 @@
 #include "core/store/RecordFile.h"
 
 #include <QString>
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -116,3 +117,18 @@ private:
     QString m_path;
     std::vector<R> m_slots;
 };
+
+// Visits records 1 to count of a record file in order, visit(n, record), through a buffer of
+// about 256 KiB that is reused: a pass over a whole file that keeps none of it stays in the same
+// few pages of memory. Records the file lacks are not visited; they are free slots.
+template <RecordLayout R, typename Visit>
+IoStatus ScanRecordFile(const QString &path, int count, Visit &&visit)
+{
+    std::vector<R> buffer(std::size_t(std::max(1, (256 * 1024) / R::Length)));
+    return RecordFile::readInChunks(path, reinterpret_cast<char *>(buffer.data()), R::Length,
+                                    qsizetype(buffer.size()), count,
+                                    [&](qsizetype first, qsizetype got) {
+                                        for (qsizetype i = 0; i < got; ++i)
+                                            visit(int(first + i), buffer[std::size_t(i)]);
+                                    });
+}

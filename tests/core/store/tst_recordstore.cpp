@@ -80,6 +80,9 @@ private slots:
     void saveFailingHalfWayLeavesTheFileAsItWas_data();
     void saveFailingHalfWayLeavesTheFileAsItWas();
     void failedLoadIsReported();
+    void scanVisitsWhatLoadReads_data();
+    void scanVisitsWhatLoadReads();
+    void scanRefusesWhatIsNoFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -307,6 +310,61 @@ void TestRecordStore::failedLoadIsReported()
     Store nowhere(m_dir->filePath(u"missing/test.vorq"_s), 10);
     QVERIFY(!nowhere.loadAll().ok());
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+}
+
+void TestRecordStore::scanVisitsWhatLoadReads_data()
+{
+    // The scan's buffer holds 256 KiB of records; the sizes cross its edges.
+    constexpr qint64 perBuffer = (256 * 1024) / TestRecord::Length;
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty file") << qint64(0) << 100;
+    QTest::newRow("part of one record") << qint64(7) << 100;
+    QTest::newRow("a few records and a torn one") << qint64(3 * TestRecord::Length + 11) << 100;
+    QTest::newRow("one full buffer") << perBuffer * TestRecord::Length << 2 * int(perBuffer);
+    QTest::newRow("a buffer and a torn record")
+        << perBuffer * TestRecord::Length + 5 << 2 * int(perBuffer);
+    QTest::newRow("more records than asked")
+        << qint64(3 * perBuffer + 2) * TestRecord::Length << int(perBuffer) + 17;
+}
+
+void TestRecordStore::scanVisitsWhatLoadReads()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, count);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 13) % 251);
+    setFileBytes(m_path, bytes);
+
+    Store store(m_path, count);
+    QVERIFY(store.loadAll().ok());
+    int visited = 0;
+    bool sameBytes = true;
+    const IoStatus status
+        = ScanRecordFile<TestRecord>(m_path, count, [&](int n, const TestRecord &record) {
+              sameBytes = sameBytes && n == visited + 1
+                  && std::memcmp(&record, &store[n], TestRecord::Length) == 0;
+              visited = n;
+          });
+    QVERIFY(status.ok());
+    QVERIFY(sameBytes);
+    const qint64 records = (size + TestRecord::Length - 1) / TestRecord::Length;
+    QCOMPARE(visited, int(qMin(records, qint64(count))));
+    QCOMPARE(fileBytes(m_path), bytes);
+}
+
+void TestRecordStore::scanRefusesWhatIsNoFile()
+{
+    int visited = 0;
+    const auto visit = [&](int, const TestRecord &) { ++visited; };
+    QVERIFY(!ScanRecordFile<TestRecord>(m_path, 10, visit).ok());
+    QVERIFY(!QFileInfo::exists(m_path)); // a scan creates nothing
+    QVERIFY(QDir().mkdir(m_path));
+    const IoStatus status = ScanRecordFile<TestRecord>(m_path, 10, visit);
+    QVERIFY(!status.ok());
+    QCOMPARE(status.path(), m_path);
+    QCOMPARE(visited, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
