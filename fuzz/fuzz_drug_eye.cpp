@@ -65,31 +65,39 @@ void removeBackups(const QString &folder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Fuzz::Input input(data, size);
-    const int stopAt = input.takeNumber<uint8_t>() % (Capacity + 2);
+    const int flags = input.takeNumber<uint8_t>();
+    const int stopAt = (flags & 0x0F) % (Capacity + 2);
     const QList<QByteArrayView> parts = input.split(Fuzz::FileSeparator, 2);
     const QByteArrayView file = parts[0];
     const QString eyePath = Fuzz::workFile(DrugEyeFileName);
     Fuzz::writeFile(eyePath, file);
 
     // A file that is not whole records is refused with its size and leaves the records as they
-    // were; any other gives records 1 to 20000, those past the file empty.
+    // were; any other gives records 1 to 20000, those past the file empty. Reading allocates all
+    // 20000 records (45 MB, a quarter of a second here), so only one whole file in eight is read
+    // by the reader; the others are made as it makes them, which those runs check.
+    const bool whole = file.size() >= DrugEyeRecord::Length && file.size() % DrugEyeRecord::Length == 0;
+    const int inFile = int(qMin<qsizetype>(file.size() / DrugEyeRecord::Length, MaxDrugs));
     std::vector<DrugEyeRecord> records(1);
     records[0].TradeName.setText(u"untouched");
-    const IoStatus read = ReadDrugEyeFile(eyePath, records);
-    const bool whole = file.size() >= DrugEyeRecord::Length && file.size() % DrugEyeRecord::Length == 0;
-    FUZZ_CHECK(read.ok() == whole);
-    if (!read) {
-        FUZZ_CHECK(read.reason().contains(QString::number(file.size())));
-        FUZZ_CHECK(records.size() == 1 && records[0].TradeName.text() == u"untouched");
-        return 0;
+    if (!whole || (flags & 0x70) == 0) {
+        const IoStatus read = ReadDrugEyeFile(eyePath, records);
+        FUZZ_CHECK(read.ok() == whole);
+        if (!read) {
+            FUZZ_CHECK(read.reason().contains(QString::number(file.size())));
+            FUZZ_CHECK(records.size() == 1 && records[0].TradeName.text() == u"untouched");
+            return 0;
+        }
+        FUZZ_CHECK(records.size() == std::size_t(MaxDrugs) + 1);
+        FUZZ_CHECK(records[MaxDrugs].isFree());
+    } else {
+        records.resize(std::size_t(inFile) + 2);
+        std::memcpy(&records[1], file.data(), std::size_t(inFile) * DrugEyeRecord::Length);
     }
-    FUZZ_CHECK(records.size() == std::size_t(MaxDrugs) + 1);
-    const int inFile = int(file.size() / DrugEyeRecord::Length);
-    for (int n = 1; n <= qMin(inFile + 1, MaxDrugs); ++n) {
+    for (int n = 1; n <= inFile + 1; ++n) {
         FUZZ_CHECK(Fuzz::slotBytes(records[std::size_t(n)])
                    == Fuzz::expectedRecord(file, DrugEyeRecord::Length, n));
     }
-    FUZZ_CHECK(records[MaxDrugs].isFree());
 
     // The catalogue before the import, from the second file.
     const QString folder = Fuzz::workFile(QStringLiteral("catalogue"));

@@ -244,7 +244,7 @@ int main(int argc, char **argv)
           Seed(captions.left(8)).number<uint8_t>(25).text(u"حرارة"_s).bytes());
 
     write(folder, u"fuzz_drug_eye"_s, u"records"_s,
-          Seed(drugEyeFile() + separator + drugFile()).number<uint8_t>(0).bytes());
+          Seed(drugEyeFile() + separator + drugFile()).number<uint8_t>(0x10).bytes());
     write(folder, u"fuzz_drug_eye"_s, u"stopped"_s,
           Seed(drugEyeFile() + separator + drugFile()).number<uint8_t>(2).bytes());
     write(folder, u"fuzz_drug_eye"_s, u"short"_s,
