@@ -75,7 +75,7 @@ Row readRow(const QStringList &cells, const CsvMapping &mapping, bool emptyIsZer
     const std::optional<float> p = emptyIsZero && price.isEmpty() ? 0.0f : ParseCsvPrice(price);
     const std::optional<qint16> u
         = !emptyIsZero || units.isEmpty() ? std::optional<qint16>(0) : ParseCsvUnits(units);
-    row.readable = !name.isEmpty() && p && u;
+    row.readable = !Kolvo::CleanText(name).isEmpty() && p && u;
     row.key = DrugNameKey(name);
     row.price = p.value_or(0);
     row.units = u.value_or(0);

@@ -174,7 +174,9 @@ void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &
         if (isBlankRow(row))
             continue;
         const QString name = storedForm(cell(row, mapping[CsvField::TradeName]));
-        if (!hasColumns(row, mapping) || name.isEmpty()) {
+        // A name of NULs alone is stored as a free record: the drug would be counted as added
+        // and then written over by the next one.
+        if (!hasColumns(row, mapping) || Kolvo::CleanText(name).isEmpty()) {
             summary.unreadableLines.append(table.lines[i]);
             continue;
         }

@@ -44,6 +44,7 @@ private slots:
     void units();
     void addPutsNewDrugsInFreeSlots();
     void addStopsWhenTheCatalogueIsFull();
+    void nameOfNulsIsNoName();
     void updateChangesOnlyMatchingPrices();
     void realListFillsTheCatalogueOnce();
 };
@@ -190,6 +191,28 @@ void TestDrugCsv::addStopsWhenTheCatalogueIsFull()
     QCOMPARE(summary.notFitting, 2);
     QCOMPARE(summary.duplicates, 1);
     QCOMPARE(small[2].TradeName.text(), u"B"_s);
+}
+
+void TestDrugCsv::nameOfNulsIsNoName()
+{
+    // Stored, such a name leaves the record free: it was counted as added, its other fields were
+    // written into the free slot, and the next drug took the same slot.
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
+    const CsvTable table = ParseCsv(QByteArray("\0\0,1,GENERIC\nB,2,X\n", 19));
+    CsvMapping columns = mapping(0, 1, 2);
+    const CsvImportSummary added = AddDrugsFromCsv(small, table, columns, false);
+    QCOMPARE(added.added, 1);
+    QCOMPARE(added.unreadableLines, QList<int>{1});
+    QCOMPARE(small[1].TradeName.text(), u"B"_s);
+    QCOMPARE(small[1].GenericName.text(), u"X"_s);
+    QVERIFY(small[2].isFree());
+    QCOMPARE(small[2].GenericName.text(), QString());
+
+    const CsvImportSummary prices = UpdatePricesFromCsv(small, table, columns, false);
+    QCOMPARE(prices.unreadableLines, QList<int>{1});
+    QCOMPARE(prices.notFound, 0);
+    QCOMPARE(prices.updated + prices.unchanged, 1);
 }
 
 void TestDrugCsv::updateChangesOnlyMatchingPrices()
