@@ -75,8 +75,8 @@ Row readRow(const QStringList &cells, const CsvMapping &mapping, bool emptyIsZer
     const std::optional<float> p = emptyIsZero && price.isEmpty() ? 0.0f : ParseCsvPrice(price);
     const std::optional<qint16> u
         = !emptyIsZero || units.isEmpty() ? std::optional<qint16>(0) : ParseCsvUnits(units);
-    row.readable = !Kolvo::CleanText(name).isEmpty() && p && u;
     row.key = DrugNameKey(name);
+    row.readable = !row.key.isEmpty() && p && u;
     row.price = p.value_or(0);
     row.units = u.value_or(0);
     return row;

@@ -174,9 +174,9 @@ void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &
         if (isBlankRow(row))
             continue;
         const QString name = storedForm(cell(row, mapping[CsvField::TradeName]));
-        // A name of NULs alone is stored as a free record: the drug would be counted as added
-        // and then written over by the next one.
-        if (!hasColumns(row, mapping) || Kolvo::CleanText(name).isEmpty()) {
+        // A name that stores as NULs alone (NULs only, or NULs filling the field) leaves the
+        // record free: the drug would be counted as added and then written over by the next one.
+        if (!hasColumns(row, mapping) || DrugNameKey(name).isEmpty()) {
             summary.unreadableLines.append(table.lines[i]);
             continue;
         }

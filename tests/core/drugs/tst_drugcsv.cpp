@@ -196,21 +196,23 @@ void TestDrugCsv::addStopsWhenTheCatalogueIsFull()
 void TestDrugCsv::nameOfNulsIsNoName()
 {
     // Stored, such a name leaves the record free: it was counted as added, its other fields were
-    // written into the free slot, and the next drug took the same slot.
+    // written into the free slot, and the next drug took the same slot. The second row's name
+    // has a letter only past the field's 50 characters.
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
-    const CsvTable table = ParseCsv(QByteArray("\0\0,1,GENERIC\nB,2,X\n", 19));
+    const CsvTable table = ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14) + QByteArray(50, '\0')
+                                    + "C,3,Y\nB,2,X\n");
     CsvMapping columns = mapping(0, 1, 2);
     const CsvImportSummary added = AddDrugsFromCsv(small, table, columns, false);
     QCOMPARE(added.added, 1);
-    QCOMPARE(added.unreadableLines, QList<int>{1});
+    QCOMPARE(added.unreadableLines, (QList<int>{1, 2}));
     QCOMPARE(small[1].TradeName.text(), u"B"_s);
     QCOMPARE(small[1].GenericName.text(), u"X"_s);
     QVERIFY(small[2].isFree());
     QCOMPARE(small[2].GenericName.text(), QString());
 
     const CsvImportSummary prices = UpdatePricesFromCsv(small, table, columns, false);
-    QCOMPARE(prices.unreadableLines, QList<int>{1});
+    QCOMPARE(prices.unreadableLines, (QList<int>{1, 2}));
     QCOMPARE(prices.notFound, 0);
     QCOMPARE(prices.updated + prices.unchanged, 1);
 }
