@@ -307,7 +307,10 @@ QString DrugNameKey(QStringView name)
 {
     // Through the code page, as the name is stored: a character it cannot hold is stored as "?".
     const QString stored = Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(name.toString().simplified()));
+    // Spaces collapsed again after the NULs are gone: the stored name shows "A \0 B" as "A  B",
+    // whose key must be the key of the name it was stored from.
     return Kolvo::CleanText(QStringView(stored).left(decltype(DrugRecord::TradeName)::Width))
+        .simplified()
         .toCaseFolded();
 }
 

@@ -45,6 +45,7 @@ private slots:
     void addPutsNewDrugsInFreeSlots();
     void addStopsWhenTheCatalogueIsFull();
     void nameOfNulsIsNoName();
+    void storedNameIsFoundAgain();
     void updateChangesOnlyMatchingPrices();
     void realListFillsTheCatalogueOnce();
 };
@@ -215,6 +216,23 @@ void TestDrugCsv::nameOfNulsIsNoName()
     QCOMPARE(prices.unreadableLines, (QList<int>{1, 2}));
     QCOMPARE(prices.notFound, 0);
     QCOMPARE(prices.updated + prices.unchanged, 1);
+}
+
+void TestDrugCsv::storedNameIsFoundAgain()
+{
+    // Stored, "TA \0 O" shows as "TA  O": its key differed from the row's, so the same list
+    // added the drug again and its prices found nothing.
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
+    const CsvTable table = ParseCsv(QByteArray("ta \0 o,1\n", 9));
+    QCOMPARE(AddDrugsFromCsv(small, table, mapping(0, 1), false).added, 1);
+    const CsvImportSummary again = AddDrugsFromCsv(small, table, mapping(0, 1), false);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.duplicates, 1);
+    const CsvImportSummary prices
+        = UpdatePricesFromCsv(small, ParseCsv(QByteArray("TA \0 O,5\n", 9)), mapping(0, 1), false);
+    QCOMPARE(prices.updated, 1);
+    QCOMPARE(small[1].Price.value(), 5.f);
 }
 
 void TestDrugCsv::updateChangesOnlyMatchingPrices()
