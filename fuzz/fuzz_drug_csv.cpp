@@ -125,7 +125,8 @@ void checkAdd(const DrugStore &before, const DrugStore &after, const CsvTable &t
                    == storedText<30>(fieldText(*source, mapping[CsvField::GenericName])));
         FUZZ_CHECK(drug.Company.text()
                    == storedText<40>(fieldText(*source, mapping[CsvField::Company])));
-        FUZZ_CHECK(drug.Shape.text() == storedText<20>(fieldText(*source, mapping[CsvField::Shape])));
+        FUZZ_CHECK(drug.Shape.text()
+                   == storedText<20>(fieldText(*source, mapping[CsvField::Shape])));
         FUZZ_CHECK(drug.Pharmacology.text()
                    == storedText<100>(fieldText(*source, mapping[CsvField::Pharmacology])));
         FUZZ_CHECK(drug.Price.value() == read.price && drug.UnitsCount.value() == read.units);

@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // were; any other gives records 1 to 20000, those past the file empty. Reading allocates all
     // 20000 records (45 MB, a quarter of a second here), so only one whole file in eight is read
     // by the reader; the others are made as it makes them, which those runs check.
-    const bool whole = file.size() >= DrugEyeRecord::Length && file.size() % DrugEyeRecord::Length == 0;
+    const bool whole
+        = file.size() >= DrugEyeRecord::Length && file.size() % DrugEyeRecord::Length == 0;
     const int inFile = int(qMin<qsizetype>(file.size() / DrugEyeRecord::Length, MaxDrugs));
     std::vector<DrugEyeRecord> records(1);
     records[0].TradeName.setText(u"untouched");
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(records.size() == std::size_t(MaxDrugs) + 1);
         FUZZ_CHECK(records[MaxDrugs].isFree());
     } else {
-        records.resize(std::size_t(inFile) + 2);
+        records.resize(std::size_t(qMax(inFile + 2, Capacity + 1)));
         std::memcpy(&records[1], file.data(), std::size_t(inFile) * DrugEyeRecord::Length);
     }
     for (int n = 1; n <= inFile + 1; ++n) {
@@ -130,13 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // past the last record are kept.
     const QByteArray nextBytes = QByteArray(reinterpret_cast<const char *>(&next[1]),
                                             qsizetype(Capacity) * DrugRecord::Length);
-    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
-        drugs, std::move(next), QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    const CatalogueReplacement replaced
+        = ReplaceDrugCatalogue(drugs, std::move(next), QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
     FUZZ_CHECK(replaced.status.ok());
     FUZZ_CHECK(Fuzz::readFile(replaced.backupPath) == oldFile);
     const QByteArray written = Fuzz::readFile(drugs.path());
     FUZZ_CHECK(written.first(nextBytes.size()) == nextBytes);
-    FUZZ_CHECK(written.sliced(nextBytes.size()) == QByteArrayView(oldFile).sliced(qMin(oldFile.size(), nextBytes.size())));
+    FUZZ_CHECK(written.sliced(nextBytes.size())
+               == QByteArrayView(oldFile).sliced(qMin(oldFile.size(), nextBytes.size())));
     Fuzz::checkReloadEquals(drugs);
     FUZZ_CHECK(!QFileInfo::exists(CatalogueTemporaryPath(drugs.path())));
     return 0;

@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."),
                                     QStringLiteral("../PreSaved/input.rosh")}) {
             FUZZ_CHECK(!Templates::Load(buffer, prescription, folder, name).ok());
-            FUZZ_CHECK(bytesOf(prescription) == (loaded ? withTemplate(before, file.toByteArray())
-                                                        : before));
+            FUZZ_CHECK(bytesOf(prescription)
+                       == (loaded ? withTemplate(before, file.toByteArray()) : before));
         }
     }
 

@@ -134,8 +134,8 @@ QByteArray prescriptionFile()
 QByteArray drugEyeFile()
 {
     std::vector<DrugEyeRecord> records(3);
-    const char16_t *names[]
-        = {u"PANADOL 500MG 20 F.C. TABLETS", u"AUGMENTIN 1GM 14 TAB", u"BRUFEN 100MG/5ML SUSP 120ML"};
+    const char16_t *names[] = {u"PANADOL 500MG 20 F.C. TABLETS", u"AUGMENTIN 1GM 14 TAB",
+                               u"BRUFEN 100MG/5ML SUSP 120ML"};
     for (int i = 0; i < 3; ++i) {
         records[i].TradeName.setText(names[i]);
         records[i].GenericName.setText(u"paracetamol");
@@ -236,8 +236,8 @@ int main(int argc, char **argv)
     write(folder, u"fuzz_templates"_s, u"no-folder"_s,
           Seed(separator + prescriptionFile()).number<uint8_t>(1).text(u"برد"_s).bytes());
 
-    const QByteArray captions
-        = Kolvo::EncodeCp1256(u"CBC^ESR^^Ca^"_s + QString(20, u'^') + u"Tempreture^D^S^Glucose^\r\n"_s);
+    const QByteArray captions = Kolvo::EncodeCp1256(u"CBC^ESR^^Ca^"_s + QString(20, u'^')
+                                                    + u"Tempreture^D^S^Glucose^\r\n"_s);
     write(folder, u"fuzz_lab_captions"_s, u"captions"_s,
           Seed(captions + separator + prescriptionFile()).number<uint8_t>(3).text(u"Hb"_s).bytes());
     write(folder, u"fuzz_lab_captions"_s, u"fixed"_s,
@@ -260,10 +260,10 @@ int main(int argc, char **argv)
                   "\"=cmd\"\"x\"\"\",-2\r\npanadol 500 MG TAB,9\r\n",
                   {0, -1, -1, 1, -1, -1, -1}, 2)
               .bytes());
-    write(folder, u"fuzz_drug_csv"_s, u"arabic"_s,
-          csvSeed(Kolvo::EncodeCp1256(u"دواء\tسعر\r\nبنادول\t5\r\n"_s), {0, -1, -1, 1, -1, -1, -1},
-                  0)
-              .bytes());
+    write(
+        folder, u"fuzz_drug_csv"_s, u"arabic"_s,
+        csvSeed(Kolvo::EncodeCp1256(u"دواء\tسعر\r\nبنادول\t5\r\n"_s), {0, -1, -1, 1, -1, -1, -1}, 0)
+            .bytes());
 
     write(folder, u"fuzz_wildcard"_s, u"range"_s,
           Seed(Kolvo::EncodeCp1256(u"Panadol Extra"_s))

@@ -201,8 +201,8 @@ void TestDrugCsv::nameOfNulsIsNoName()
     // has a letter only past the field's 50 characters.
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
-    const CsvTable table = ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14) + QByteArray(50, '\0')
-                                    + "C,3,Y\nB,2,X\n");
+    const CsvTable table
+        = ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14) + QByteArray(50, '\0') + "C,3,Y\nB,2,X\n");
     CsvMapping columns = mapping(0, 1, 2);
     const CsvImportSummary added = AddDrugsFromCsv(small, table, columns, false);
     QCOMPARE(added.added, 1);
