@@ -4,6 +4,7 @@
 // Usage: fuzz_make_seeds <corpus folder>
 #include "FuzzSupport.h"
 #include "core/drugs/DrugRecord.h"
+#include "core/drugs/ModDrugEye.h"
 #include "core/people/DoctorRecord.h"
 #include "core/people/PatientRecord.h"
 #include "core/print/PageLayout.h"
@@ -130,6 +131,34 @@ QByteArray prescriptionFile()
     return fileOf(prescriptions);
 }
 
+QByteArray drugEyeFile()
+{
+    std::vector<DrugEyeRecord> records(3);
+    const char16_t *names[] = {u"PANADOL 500MG 20 F.C. TABLETS", u"AUGMENTIN 1GM 14 TAB",
+                               u"BRUFEN 100MG/5ML SUSP 120ML"};
+    for (int i = 0; i < 3; ++i) {
+        records[i].TradeName.setText(names[i]);
+        records[i].GenericName.setText(u"paracetamol");
+        records[i].Company.setText(u"GSK");
+        records[i].Price.setValue(25.5f * float(i + 1));
+        records[i].Strips.setValue(qint16(i + 1));
+        records[i].UnitsCount.setValue(qint16(10 * (i + 1)));
+        records[i].Shape.setText(u"tablet");
+        records[i].Pharmacology.setText(u"analgesic");
+    }
+    return fileOf(records);
+}
+
+// The mapping of the CSV target's columns, as it reads them: a byte c + 1 for column c.
+Seed csvSeed(const QByteArray &csv, const std::array<int, 7> &columns, uint8_t flags)
+{
+    Seed seed(csv + Fuzz::FileSeparator.toByteArray() + drugFile());
+    for (auto column = columns.rbegin(); column != columns.rend(); ++column)
+        seed.number<uint8_t>(uint8_t(*column + 1));
+    seed.number<uint8_t>(flags);
+    return seed;
+}
+
 void write(const QString &folder, const QString &target, const QString &name,
            const QByteArray &bytes)
 {
@@ -192,6 +221,49 @@ int main(int argc, char **argv)
         u"التهاب الحلق\r\nضغط الدم\r\nFlu\r\n\r\nGastritis acute\nDiabetes mellitus\r\n"_s);
     write(folder, u"fuzz_diseases"_s, u"cases"_s, Seed(diseases).text(u"ضغط"_s).bytes());
     write(folder, u"fuzz_diseases"_s, u"words"_s, Seed(diseases).text(u"gas acu"_s).bytes());
+
+    const QByteArray template_ = prescriptionFile().left(PrescriptionRecord::Length);
+    write(folder, u"fuzz_templates"_s, u"template"_s,
+          Seed(template_ + separator + prescriptionFile())
+              .number<uint8_t>(0)
+              .text(u"Tonsillitis adult"_s)
+              .bytes());
+    write(folder, u"fuzz_templates"_s, u"refused"_s,
+          Seed(template_.left(100) + separator + prescriptionFile())
+              .number<uint8_t>(2)
+              .text(u"../x"_s)
+              .bytes());
+    write(folder, u"fuzz_templates"_s, u"no-folder"_s,
+          Seed(separator + prescriptionFile()).number<uint8_t>(1).text(u"برد"_s).bytes());
+
+    const QByteArray captions = Kolvo::EncodeCp1256(u"CBC^ESR^^Ca^"_s + QString(20, u'^')
+                                                    + u"Tempreture^D^S^Glucose^\r\n"_s);
+    write(folder, u"fuzz_lab_captions"_s, u"captions"_s,
+          Seed(captions + separator + prescriptionFile()).number<uint8_t>(3).text(u"Hb"_s).bytes());
+    write(folder, u"fuzz_lab_captions"_s, u"fixed"_s,
+          Seed(captions.left(8)).number<uint8_t>(25).text(u"حرارة"_s).bytes());
+
+    write(folder, u"fuzz_drug_eye"_s, u"records"_s,
+          Seed(drugEyeFile() + separator + drugFile()).number<uint8_t>(0x10).bytes());
+    write(folder, u"fuzz_drug_eye"_s, u"stopped"_s,
+          Seed(drugEyeFile() + separator + drugFile()).number<uint8_t>(2).bytes());
+    write(folder, u"fuzz_drug_eye"_s, u"short"_s,
+          Seed(drugEyeFile().left(3000)).number<uint8_t>(0).bytes());
+
+    write(folder, u"fuzz_drug_csv"_s, u"add"_s,
+          csvSeed("name;price;generic;units;company\r\nPanadol Extra;12,50;Paracetamol;20;GSK\r\n"
+                  "\"Brufen; 400\";1.250,75;ibuprofen;30;Abbott\r\n;;;;\r\nBRUFEN  400;3;x;1;y\n",
+                  {0, 2, 4, 1, -1, -1, 3}, 1)
+              .bytes());
+    write(folder, u"fuzz_drug_csv"_s, u"prices"_s,
+          csvSeed("\xEF\xBB\xBFPanadol 500 mg tab,\"1,250.75\"\r\nBrufen 400,7\r\n"
+                  "\"=cmd\"\"x\"\"\",-2\r\npanadol 500 MG TAB,9\r\n",
+                  {0, -1, -1, 1, -1, -1, -1}, 2)
+              .bytes());
+    write(
+        folder, u"fuzz_drug_csv"_s, u"arabic"_s,
+        csvSeed(Kolvo::EncodeCp1256(u"دواء\tسعر\r\nبنادول\t5\r\n"_s), {0, -1, -1, 1, -1, -1, -1}, 0)
+            .bytes());
 
     write(folder, u"fuzz_wildcard"_s, u"range"_s,
           Seed(Kolvo::EncodeCp1256(u"Panadol Extra"_s))

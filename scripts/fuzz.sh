@@ -13,7 +13,8 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_drug_file fuzz_prescription_file fuzz_patient_file fuzz_doctor_file
-             fuzz_page_layout fuzz_diseases fuzz_wildcard fuzz_text fuzz_codepage)
+             fuzz_page_layout fuzz_diseases fuzz_wildcard fuzz_text fuzz_codepage
+             fuzz_templates fuzz_lab_captions fuzz_drug_eye fuzz_drug_csv)
 fi
 bash scripts/install-deps.sh fuzz
 cmake --preset fuzz

@@ -27,8 +27,11 @@ bool startsFormula(const QString &cell)
 QString CsvCell(const QString &cell)
 {
     const QString text = startsFormula(cell) ? u'\'' + cell : cell;
+    // Semicolons and tabs are quoted too: a reader that guesses the separator from the first line
+    // (the catalogue's CSV import, a spreadsheet set to semicolons) would cut the cell at them.
     const bool quote = text.startsWith(u'\'') || text.contains(u',') || text.contains(u'"')
-        || text.contains(u'\n') || text.contains(u'\r');
+        || text.contains(u'\n') || text.contains(u'\r') || text.contains(u';')
+        || text.contains(u'\t');
     if (!quote)
         return text;
     QString quoted = text;

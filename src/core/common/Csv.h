@@ -13,7 +13,8 @@ namespace Kolvo {
 
 // One cell as written. A cell that a spreadsheet would take for a formula (it begins with "=",
 // "+", "-", "@", a tab or a CR and is not a plain number) gets a leading apostrophe, which makes
-// it text; a cell holding a comma, a quote, a line end or that apostrophe is quoted.
+// it text; a cell holding a comma, a semicolon, a tab, a quote, a line end or that apostrophe is
+// quoted.
 QString CsvCell(const QString &cell);
 
 QByteArray CsvDocument(const QList<QStringList> &rows);

@@ -174,7 +174,9 @@ void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &
         if (isBlankRow(row))
             continue;
         const QString name = storedForm(cell(row, mapping[CsvField::TradeName]));
-        if (!hasColumns(row, mapping) || name.isEmpty()) {
+        // A name that stores as NULs alone (NULs only, or NULs filling the field) leaves the
+        // record free: the drug would be counted as added and then written over by the next one.
+        if (!hasColumns(row, mapping) || DrugNameKey(name).isEmpty()) {
             summary.unreadableLines.append(table.lines[i]);
             continue;
         }
@@ -305,7 +307,10 @@ QString DrugNameKey(QStringView name)
 {
     // Through the code page, as the name is stored: a character it cannot hold is stored as "?".
     const QString stored = Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(name.toString().simplified()));
+    // Spaces collapsed again after the NULs are gone: the stored name shows "A \0 B" as "A  B",
+    // whose key must be the key of the name it was stored from.
     return Kolvo::CleanText(QStringView(stored).left(decltype(DrugRecord::TradeName)::Width))
+        .simplified()
         .toCaseFolded();
 }
 

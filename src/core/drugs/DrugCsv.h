@@ -45,7 +45,8 @@ struct CsvMapping
 };
 
 // The text by which a trade name is matched: as the catalogue would store it (spaces collapsed,
-// cut to the field's width), letter case ignored.
+// cut to the field's width), letter case ignored. A stored name has the key of the name it was
+// stored from.
 QString DrugNameKey(QStringView name);
 
 struct CsvImportSummary

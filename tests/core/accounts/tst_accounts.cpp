@@ -2,6 +2,7 @@
 #include "common/TestProgram.h"
 #include "core/accounts/Accounts.h"
 #include "core/common/Csv.h"
+#include "core/drugs/DrugCsv.h"
 #include "core/people/NamesByMobile.h"
 
 #include <QFile>
@@ -219,6 +220,9 @@ void TestAccounts::csvKeepsFormulasFromRunning_data()
     QTest::newRow("signed decimal") << u"+12.5"_s << u"+12.5"_s;
     QTest::newRow("Arabic") << u"منى عادل"_s << u"منى عادل"_s;
     QTest::newRow("equals inside") << u"a=b"_s << u"a=b"_s;
+    // Unquoted, these made the import's reader take ";" or a tab for the separator.
+    QTest::newRow("semicolons") << u"75;i;30"_s << u"\"75;i;30\""_s;
+    QTest::newRow("tabs inside") << u"a\tb\tc"_s << u"\"a\tb\tc\""_s;
 }
 
 void TestAccounts::csvKeepsFormulasFromRunning()
@@ -231,6 +235,8 @@ void TestAccounts::csvKeepsFormulasFromRunning()
     QCOMPARE(back.size(), 1);
     QCOMPARE(back[0][0], written.startsWith(u"\"'"_s) ? u'\'' + cell : cell);
     QCOMPARE(back[0][1], u"x"_s);
+    // The catalogue's import reads the program's own CSV the same way.
+    QCOMPARE(ParseCsv(Kolvo::CsvDocument({{cell, u"x"_s}})).rows, back);
 }
 
 void TestAccounts::csvFileFailureNamesTheFile()

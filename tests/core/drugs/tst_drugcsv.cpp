@@ -44,6 +44,8 @@ private slots:
     void units();
     void addPutsNewDrugsInFreeSlots();
     void addStopsWhenTheCatalogueIsFull();
+    void nameOfNulsIsNoName();
+    void storedNameIsFoundAgain();
     void updateChangesOnlyMatchingPrices();
     void realListFillsTheCatalogueOnce();
 };
@@ -190,6 +192,47 @@ void TestDrugCsv::addStopsWhenTheCatalogueIsFull()
     QCOMPARE(summary.notFitting, 2);
     QCOMPARE(summary.duplicates, 1);
     QCOMPARE(small[2].TradeName.text(), u"B"_s);
+}
+
+void TestDrugCsv::nameOfNulsIsNoName()
+{
+    // Stored, such a name leaves the record free: it was counted as added, its other fields were
+    // written into the free slot, and the next drug took the same slot. The second row's name
+    // has a letter only past the field's 50 characters.
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
+    const CsvTable table
+        = ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14) + QByteArray(50, '\0') + "C,3,Y\nB,2,X\n");
+    CsvMapping columns = mapping(0, 1, 2);
+    const CsvImportSummary added = AddDrugsFromCsv(small, table, columns, false);
+    QCOMPARE(added.added, 1);
+    QCOMPARE(added.unreadableLines, (QList<int>{1, 2}));
+    QCOMPARE(small[1].TradeName.text(), u"B"_s);
+    QCOMPARE(small[1].GenericName.text(), u"X"_s);
+    QVERIFY(small[2].isFree());
+    QCOMPARE(small[2].GenericName.text(), QString());
+
+    const CsvImportSummary prices = UpdatePricesFromCsv(small, table, columns, false);
+    QCOMPARE(prices.unreadableLines, (QList<int>{1, 2}));
+    QCOMPARE(prices.notFound, 0);
+    QCOMPARE(prices.updated + prices.unchanged, 1);
+}
+
+void TestDrugCsv::storedNameIsFoundAgain()
+{
+    // Stored, "TA \0 O" shows as "TA  O": its key differed from the row's, so the same list
+    // added the drug again and its prices found nothing.
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
+    const CsvTable table = ParseCsv(QByteArray("ta \0 o,1\n", 9));
+    QCOMPARE(AddDrugsFromCsv(small, table, mapping(0, 1), false).added, 1);
+    const CsvImportSummary again = AddDrugsFromCsv(small, table, mapping(0, 1), false);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.duplicates, 1);
+    const CsvImportSummary prices
+        = UpdatePricesFromCsv(small, ParseCsv(QByteArray("TA \0 O,5\n", 9)), mapping(0, 1), false);
+    QCOMPARE(prices.updated, 1);
+    QCOMPARE(small[1].Price.value(), 5.f);
 }
 
 void TestDrugCsv::updateChangesOnlyMatchingPrices()
