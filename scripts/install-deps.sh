@@ -11,8 +11,9 @@ packages=(
     libqt6printsupport6 libqt6network6 qt6-qpa-plugins
     # the revenue chart of the accounts screen
     qt6-charts-dev libqt6opengl6-dev
-    # fonts with Arabic glyphs for the screens and the printed prescription
-    fonts-noto-core fonts-dejavu-core
+    # fonts with Arabic glyphs for the screens and the printed prescription; the UI cut of the
+    # Arabic faces and Liberation Sans keep the printed lines compact
+    fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-dejavu-core
     # the update's signature check and the release-signing tool
     libsodium-dev
     # benchmarks

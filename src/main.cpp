@@ -3,6 +3,7 @@
 #include "core/app/ProgramState.h"
 #include "screens/app/FirstRun.h"
 #include "screens/app/FormMain.h"
+#include "screens/common/MixedText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,11 +13,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    // Latin drug names in Noto Sans; Arabic captions fall back to its Arabic companion.
-    QFont font(QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
-                           QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")});
+    // Latin drug names in Noto Sans; Arabic captions fall back to its Arabic companion made for
+    // screens, whose tall letters stay inside a Latin line instead of touching a box's top edge.
+    QFont font(QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic UI"),
+                           QStringLiteral("Noto Sans Arabic"), QStringLiteral("Segoe UI"),
+                           QStringLiteral("Tahoma")});
     font.setPointSize(10);
     QApplication::setFont(font);
+    Kolvo::InstallTextDirection();
 
     Installation installation = Installation::Current(QApplication::applicationDirPath());
     if (installation.packaged && qEnvironmentVariableIsSet("QUORVEL_FIRST_RUN"))

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <Qt>
 
 namespace Kolvo {
 
@@ -34,5 +35,11 @@ QString WholeNumberText(double value);
 // True for a mobile number of the ranges 010, 011, 012 and 015 followed by eight digits,
 // with or without the leading zero.
 bool IsMobileNumber(QStringView text);
+
+// The reading direction of the text's first strong character: left to right for a Latin letter,
+// right to left for an Arabic one. A text of digits, spaces and punctuation only has no direction
+// of its own and reads as `otherwise`. Drug names keep their trailing "." and doses their
+// parentheses where they were typed, inside Arabic screens and on paper alike.
+Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwise);
 
 } // namespace Kolvo

@@ -6,9 +6,11 @@
 #include "screens/common/Desktop.h"
 #include "screens/common/MessageBox.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,58 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignCenter;
     }
+};
+
+// Hands the viewport's spare width to the stretching columns whenever the grid is resized.
+class ColumnStretcher : public QObject
+{
+public:
+    ColumnStretcher(QTableView *grid, const QList<int> &columns)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_columns(columns)
+    {
+        const int count = grid->model() ? grid->model()->columnCount() : 0;
+        for (int k = 0; k < count; ++k)
+            m_widths.append(grid->columnWidth(k));
+        grid->viewport()->installEventFilter(this);
+        stretch();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            stretch();
+        return false;
+    }
+
+private:
+    void stretch()
+    {
+        int total = 0;
+        int stretching = 0;
+        for (int k = 0; k < m_widths.size(); ++k) {
+            total += m_widths[k];
+            if (m_columns.contains(k))
+                stretching += m_widths[k];
+        }
+        const int spare = std::max(0, m_grid->viewport()->width() - total);
+        int given = 0;
+        for (int k = 0; k < m_widths.size(); ++k) {
+            if (!m_columns.contains(k) || stretching == 0)
+                continue;
+            // The last stretching column takes what rounding left over.
+            const bool last = k == m_columns.back();
+            const int share
+                = last ? spare - given : int(std::lround(double(spare) * m_widths[k] / stretching));
+            given += share;
+            m_grid->setColumnWidth(k, m_widths[k] + share);
+        }
+    }
+
+    QTableView *m_grid;
+    QList<int> m_columns;
+    QList<int> m_widths;
 };
 
 } // namespace
@@ -60,6 +114,12 @@ void FlxSetColumnWdth(QTableView *grid, QStringView widths)
         grid->setColumnWidth(
             k, TwipsToPixels(Kolvo::ToInteger<int>(std::clamp(twips, 0.0, 1e6)).value_or(0)));
     }
+}
+
+void StretchGridColumns(QTableView *grid, const QList<int> &columns)
+{
+    grid->horizontalHeader()->setStretchLastSection(false);
+    new ColumnStretcher(grid, columns);
 }
 
 QString GridColumnWidths(const QTableView *grid)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,11 @@ void CenterGridColumns(QAbstractItemView *grid);
 // to column k. Columns the grid lacks and widths the text lacks are skipped; a width that is not
 // a number counts as 0.
 void FlxSetColumnWdth(QTableView *grid, QStringView widths);
+
+// The columns given (in increasing order) share whatever width the grid has beyond its columns'
+// widths as they are now, in proportion to those widths, so that the grid leaves no empty band
+// as its window grows; no column becomes narrower than it is now.
+void StretchGridColumns(QTableView *grid, const QList<int> &columns);
 
 // The grid's current column widths in twips joined by "-".
 QString GridColumnWidths(const QTableView *grid);

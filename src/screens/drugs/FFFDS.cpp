@@ -100,6 +100,9 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     }
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
+    // The qualifier box shows its hint whole until the user types over it.
+    m_qualifier->setMinimumWidth(m_qualifier->fontMetrics().horizontalAdvance(QualifierHint)
+                                 + m_qualifier->fontMetrics().averageCharWidth() * 3);
 
     auto *details = new QGridLayout;
     details->addWidget(label(m_backdrop, QStringLiteral("Label2"), QStringLiteral("Price")), 0, 0);

@@ -102,6 +102,8 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     m_grid->setMinimumHeight(300);
     Kolvo::FlxSetColumnWdth(m_grid, u"405-4275-600-4245-705");
     Kolvo::CenterGridColumns(m_grid);
+    // The drug name and the dose are the long texts: they take the width the window gives.
+    Kolvo::StretchGridColumns(m_grid, {1, 3});
 
     auto field = [central](const QString &name) {
         auto *box = new QLineEdit(central);

@@ -53,6 +53,8 @@ FormPagerSetup::FormPagerSetup(ProgramState &state, QWidget *parent)
         auto *label = new QLabel(QString::fromUtf16(PageLayoutFields[field].caption), this);
         label->setObjectName(QString::fromUtf16(labelName));
         label->setAutoFillBackground(true);
+        // The caption keeps clear of its grey band's edges.
+        label->setContentsMargins(8, 3, 8, 3);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, QColor(192, 192, 192));
         label->setPalette(palette);

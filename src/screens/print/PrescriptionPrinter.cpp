@@ -7,25 +7,73 @@
 #include "screens/print/DefaultPrinter.h"
 #include "screens/print/PrinterPage.h"
 
-#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cmath>
 
 namespace PrescriptionPrinter {
+
+QFont PrintFont(double size)
+{
+    // Compact faces: Liberation Sans for the Latin drug names and doses (Arial's widths, a line
+    // of 1.12 em), Noto Naskh Arabic UI for the Arabic (its glyphs kept within a Latin line);
+    // Arial and the screens' Noto faces where those are missing.
+    QFont font(QStringList{QStringLiteral("Liberation Sans"),
+                           QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Arial"),
+                           QStringLiteral("Noto Sans"), QStringLiteral("Noto Naskh Arabic")});
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPointSizeF(size);
+    return font;
+}
+
 namespace {
 
 // A sheet whose height was never set prints on A5, the usual prescription size.
 constexpr double DefaultSheetHeight = 210;
 
-// The screens' family, which has Arabic glyphs, so that names print shaped and joined.
-QFont printFont(double size)
+// Printers measure at their own resolution; the plan measures once at this one, without hinting,
+// so that its sizes hold on every printer and in the PDF.
+constexpr double MeasuringDpi = 1200;
+constexpr double MillimetresPerInch = 25.4;
+
+// Measures with the print font on an image of the measuring resolution.
+class FontMeasure : public PrintMeasure
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(size);
-    return font;
-}
+public:
+    FontMeasure()
+        : m_device(1, 1, QImage::Format_RGB32)
+    {
+        m_device.setDotsPerMeterX(int(std::lround(MeasuringDpi / MillimetresPerInch * 1000)));
+        m_device.setDotsPerMeterY(m_device.dotsPerMeterX());
+    }
+    double width(const QString &text, double size) const override
+    {
+        return toMm(metrics(size).horizontalAdvance(text));
+    }
+    double ascent(double size) const override { return toMm(metrics(size).ascent()); }
+    double lineHeight(double size) const override { return toMm(metrics(size).height()); }
+    double inkTop(const QString &text, double size) const override
+    {
+        return text.isEmpty() ? 0 : toMm(metrics(size).tightBoundingRect(text).top());
+    }
+    double inkBottom(const QString &text, double size) const override
+    {
+        return text.isEmpty() ? 0 : toMm(metrics(size).tightBoundingRect(text).bottom());
+    }
+
+private:
+    QFontMetricsF metrics(double size) const { return QFontMetricsF(PrintFont(size), &m_device); }
+    double toMm(double pixels) const
+    {
+        return pixels * MillimetresPerInch / m_device.logicalDpiY();
+    }
+
+    QImage m_device;
+};
 
 // A plan that cannot be printed is reported; true when it can.
 bool printable(const PrintPlan &plan, int n, QWidget *parent)
@@ -47,23 +95,24 @@ bool Render(const PrintPlan &plan, QPaintDevice &device)
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    PrinterPage page(painter, printFont(plan.baseFontSize));
+    PrinterPage page(painter, PrintFont(plan.baseFontSize));
     page.SetPrinterMillimetres();
     for (const PrintLine &line : plan.lines) {
-        double top = line.top;
-        for (double size : line.belowHeightsOf) {
-            page.setFontSize(size);
-            top += page.textHeight(QStringLiteral("H"));
-        }
-        page.setFontSize(plan.baseFontSize);
-        page.PrintCentered(line.text, line.bandWidth, line.bandLeft, top, line.fontSize);
+        painter.setLayoutDirection(line.direction);
+        page.PrintCentered(line.text, line.bandWidth, line.bandLeft, line.top, line.fontSize);
     }
     return painter.end();
 }
 
+const PrintMeasure &PaperMeasure()
+{
+    static const FontMeasure measure;
+    return measure;
+}
+
 bool PrintPrescription(ProgramState &state, int n, QWidget *parent, const QPrinterInfo &printer)
 {
-    const PrintPlan plan = PlanPrescription(state, n);
+    const PrintPlan plan = PlanPrescription(state, n, PaperMeasure());
     if (!printable(plan, n, parent))
         return false;
     return Kolvo::PrintOnPrinter(printer, QStringLiteral("Quorvel %1").arg(n), parent,
@@ -72,7 +121,7 @@ bool PrintPrescription(ProgramState &state, int n, QWidget *parent, const QPrint
 
 bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidget *parent)
 {
-    const PrintPlan plan = PlanPrescription(state, n);
+    const PrintPlan plan = PlanPrescription(state, n, PaperMeasure());
     if (!printable(plan, n, parent))
         return false;
     const PageLayoutValues &layout = state.PageLayout;

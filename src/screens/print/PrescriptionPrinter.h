@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include <QFont>
 #include <QPrinterInfo>
 #include <QString>
 
+class PrintMeasure;
 struct PrintPlan;
 class ProgramState;
 class QPaintDevice;
 class QWidget;
 
 namespace PrescriptionPrinter {
+
+// The printed page's font at a size in points.
+QFont PrintFont(double size);
+
+// Measures text in that font as the plan needs it, in millimetres.
+const PrintMeasure &PaperMeasure();
 
 // Draws the plan as one page of the device: the one routine behind the printer, the PDF file and
 // the tests. False when the device cannot start the page.

@@ -23,6 +23,8 @@ private slots:
     void isMobileNumber_data();
     void isMobileNumber();
     void listContainsIgnoresCaseButNotParts();
+    void textDirection_data();
+    void textDirection();
 };
 
 void TestText::cleanText_data()
@@ -160,6 +162,30 @@ void TestText::listContainsIgnoresCaseButNotParts()
     QVERIFY(!AddIfMissing(list, u"aBc"));
     QVERIFY(AddIfMissing(list, u"xyz"));
     QCOMPARE(list.stringList(), QStringList({u"ABC"_s, u"xyz"_s}));
+}
+
+void TestText::textDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("drug name ending in a point")
+        << u"AUGMENTIN 625 MG 10 F.C.TABS."_s << Qt::LeftToRight;
+    QTest::newRow("Arabic name") << u"أحمد محمود"_s << Qt::RightToLeft;
+    QTest::newRow("Latin after leading digits and punctuation")
+        << u"(1) 500 MG"_s << Qt::LeftToRight;
+    QTest::newRow("Arabic dose with Latin inside")
+        << u"قرص PANADOL كل 8 ساعات"_s << Qt::RightToLeft;
+    QTest::newRow("Latin dose with Arabic inside") << u"1 tab بعد الاكل"_s << Qt::LeftToRight;
+    QTest::newRow("digits only keep the box's own") << u"01012345678"_s << Qt::LayoutDirectionAuto;
+    QTest::newRow("empty keeps the box's own") << QString() << Qt::LayoutDirectionAuto;
+    QTest::newRow("letter outside the BMP") << u"\U0001D400x"_s << Qt::LeftToRight;
+}
+
+void TestText::textDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(Qt::LayoutDirection, direction);
+    QCOMPARE(TextDirection(text, Qt::LayoutDirectionAuto), direction);
 }
 
 QTEST_GUILESS_MAIN(TestText)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/PlanBoxes.h"
 #include "common/RecordFixture.h"
 #include "common/TestProgram.h"
 #include "core/print/PageLayout.h"
@@ -9,6 +10,33 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A print font of round figures: every character half an em wide, a line of 1.15 em with its
+// baseline at 0.9 em, glyphs from 0.75 em above the baseline to 0.2 em below it.
+class RoundMeasure : public PrintMeasure
+{
+public:
+    static double em(double size) { return size * 25.4 / 72; }
+    double width(const QString &text, double size) const override
+    {
+        return text.size() * 0.5 * em(size);
+    }
+    double ascent(double size) const override { return 0.9 * em(size); }
+    double lineHeight(double size) const override { return 1.15 * em(size); }
+    double inkTop(const QString &, double size) const override { return -0.75 * em(size); }
+    double inkBottom(const QString &, double size) const override { return 0.2 * em(size); }
+};
+
+const RoundMeasure measure;
+
+PrintPlan planned(ProgramState &state, int n)
+{
+    return PlanPrescription(state, n, measure);
+}
+
+} // namespace
 
 class TestPrintPlan : public QObject
 {
@@ -22,6 +50,7 @@ private slots:
     void baseFontSizes();
     void headerPatientAndDiagnosis();
     void drugBlocksCountOnlyFilledLines();
+    void longTextsStayInTheirPlaces();
     void unprintablePrescriptions();
     void layoutFileKeepsItsOtherBytes();
     void damagedLayoutValuesAreReplaced_data();
@@ -71,7 +100,7 @@ const PrintLine *TestPrintPlan::lineWithText(const PrintPlan &plan, const QStrin
 void TestPrintPlan::minimumsAreRaisedAndKept()
 {
     m_state->PageLayout = {0, 90, 0, 50, 0};
-    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const PrintPlan plan = planned(*m_state, 1);
     QCOMPARE(m_state->PageLayout.YellowHeight, 70.0f);
     QCOMPARE(m_state->PageLayout.BlueHeight, 5.0f);
     QCOMPARE(m_state->PageLayout.PageWidth, 100.0f);
@@ -110,7 +139,7 @@ void TestPrintPlan::damagedLayoutValuesBecomeMinimums()
     QVERIFY(LoadPageLayout(path, m_state->PageLayout).ok());
     m_state->PrescriptionTable[1].DrugNo[1].setValue(5);
 
-    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const PrintPlan plan = planned(*m_state, 1);
     QCOMPARE(m_state->PageLayout.PageWidth, width);
     QCOMPARE(m_state->PageLayout.BlueHeight, blue);
     QCOMPARE(m_state->PageLayout.YellowHeight, yellow);
@@ -145,7 +174,7 @@ void TestPrintPlan::baseFontSizes()
 
 void TestPrintPlan::headerPatientAndDiagnosis()
 {
-    PrintPlan plan = PlanPrescription(*m_state, 1);
+    PrintPlan plan = planned(*m_state, 1);
     QCOMPARE(plan.problem, PrintPlan::Problem::None);
     // No drugs: the header, the patient block and the diagnosis line only.
     QCOMPARE(plan.lines.size(), std::size_t(10));
@@ -154,17 +183,14 @@ void TestPrintPlan::headerPatientAndDiagnosis()
         QString text;
         double left, width, top, size;
     };
+    // The patient's block is placed first; the doctor's 20 pt name comes down to the size at
+    // which it ends above the specialty.
     const Expected expected[] = {
-        {u"دكتــــور"_s, 74, 74, 5, 12},
-        {u"د. هاني سمير"_s, 74, 74, 10, 20},
-        {u"باطنة"_s, 74, 74, 17, 12},
-        {u"0233334444"_s, 74, 74, 22, 12},
-        {u"الجيزة"_s, 74, 74, 27, 12},
-        {u"الاسم"_s, 45, 20, 15, 12},
-        {u"منى عادل"_s, 15, 30, 15, 12},
-        {u"التاريخ "_s, 45, 20, 20, 12},
-        {u"24-03-15 12:00"_s, 15, 30, 20, 12},
-        {u" Diagnosis : Tonsillitis  lab : CBC"_s, 5, 148, 40, 8},
+        {u"الاسم"_s, 45, 20, 15, 12},    {u"منى عادل"_s, 15, 30, 15, 12},
+        {u"التاريخ "_s, 45, 20, 20, 12}, {u"24-03-15 12:00"_s, 15, 30, 20, 12},
+        {u"دكتــــور"_s, 74, 74, 5, 12}, {u"د. هاني سمير"_s, 74, 74, 10, 17.25},
+        {u"باطنة"_s, 74, 74, 17, 12},    {u"0233334444"_s, 74, 74, 22, 12},
+        {u"الجيزة"_s, 74, 74, 27, 12},   {u" Diagnosis : Tonsillitis  lab : CBC"_s, 5, 148, 40, 8},
     };
     for (std::size_t i = 0; i < plan.lines.size(); ++i) {
         const PrintLine &line = plan.lines[i];
@@ -173,17 +199,20 @@ void TestPrintPlan::headerPatientAndDiagnosis()
         QCOMPARE(line.bandWidth, expected[i].width);
         QCOMPARE(line.top, expected[i].top);
         QCOMPARE(line.fontSize, expected[i].size);
-        QVERIFY(line.belowHeightsOf.empty());
+        QCOMPARE(line.box.center().x(), expected[i].left + expected[i].width / 2);
     }
+    QVERIFY(plan.lines[5].box.bottom() <= 17);
+    QCOMPARE(plan.lines[0].direction, Qt::RightToLeft);
+    QCOMPARE(plan.lines[9].direction, Qt::LeftToRight);
 
     // An unknown patient prints an empty name; empty texts keep both labels.
     PrescriptionRecord &p = m_state->PrescriptionTable[1];
     p.PatientMobile.setText(u"01099999999"_s);
     p.ClinicalCase.setText(QString());
     p.LabRequest.setText(QString());
-    plan = PlanPrescription(*m_state, 1);
-    QCOMPARE(plan.lines[6].text, QString());
-    QCOMPARE(plan.lines[6].bandLeft, 15.0);
+    plan = planned(*m_state, 1);
+    QCOMPARE(plan.lines[1].text, QString());
+    QCOMPARE(plan.lines[1].bandLeft, 15.0);
     QCOMPARE(plan.lines[9].text, u" Diagnosis :   lab : "_s);
 }
 
@@ -195,7 +224,7 @@ void TestPrintPlan::drugBlocksCountOnlyFilledLines()
     p.DrugNo[7].setValue(6);
     p.Dose[7].setText(u"عند اللزوم"_s);
     p.DrugNo[9].setValue(-4); // no drug the catalogue holds
-    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const PrintPlan plan = planned(*m_state, 1);
     const double step = 12; // yellow 120 / 10
     const double first = 35 + 5 + step;
     const double base = 11; // yellow 120 is not above 120
@@ -209,31 +238,80 @@ void TestPrintPlan::drugBlocksCountOnlyFilledLines()
     QCOMPARE(name->bandWidth, 148.0);
     const PrintLine *alternative = lineWithText(plan, u"HIBIOTIC 1 GM  أو  "_s);
     QVERIFY(alternative);
-    QCOMPARE(alternative->top, first);
+    // Each line lower by the height of an "H" at the size of the line above it.
+    QCOMPARE(alternative->top, first + measure.lineHeight(base));
     QCOMPARE(alternative->fontSize, 7.0);
-    QCOMPARE(alternative->belowHeightsOf, std::vector<double>{base});
+    QCOMPARE(alternative->direction, Qt::LeftToRight);
     const PrintLine *dose = lineWithText(plan, u"1 tab every 12 hours"_s);
     QVERIFY(dose);
-    QCOMPARE(dose->belowHeightsOf, (std::vector<double>{base, 7.0}));
+    QCOMPARE(dose->top, first + measure.lineHeight(base) + measure.lineHeight(7));
+    QCOMPARE(dose->fontSize, base);
 
     const PrintLine *second = lineWithText(plan, u"R \\  PANADOL"_s);
     QVERIFY(second);
     QCOMPARE(second->top, first + step);
     // The empty alternative still prints its word.
     QVERIFY(lineWithText(plan, u"  أو  "_s));
-    QVERIFY(lineWithText(plan, u"عند اللزوم"_s));
+    QCOMPARE(lineWithText(plan, u"عند اللزوم"_s)->direction, Qt::RightToLeft);
     QCOMPARE(plan.lines.size(), std::size_t(10 + 3 * 2));
+}
+
+void TestPrintPlan::longTextsStayInTheirPlaces()
+{
+    // The narrowest sheet and yellow zone, ten drugs, and every text as long as it gets.
+    m_state->PageLayout = {210, 100, 35, 70, 25};
+    const QString patient = u"عبد الرحمن محمد عبد العزيز ابراهيم السيد الشرقاوي"_s;
+    const QString specialty = u"استشاري أمراض الباطنة والجهاز الهضمي والكبد"_s;
+    m_state->PatientTable[1].Name.setText(patient);
+    m_state->DoctorTable[3].Specialty.setText(specialty);
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    for (int line = 1; line <= DrugLines; ++line) {
+        p.DrugNo[line].setValue(5);
+        p.Dose[line].setText(u"1 tab every 12 hours after meals"_s);
+    }
+    const PrintPlan plan = planned(*m_state, 1);
+    QCOMPARE(FirstOverlap(plan), QString());
+
+    auto piecesWithin = [&plan](double left, double right, double top, double bottom) {
+        QStringList pieces;
+        for (const PrintLine &line : plan.lines) {
+            if (line.top < top || line.top >= bottom || line.bandLeft != left)
+                continue;
+            pieces.append(line.text);
+            if (line.box.left() < left || line.box.right() > right || line.box.bottom() > bottom)
+                return QStringList{u"outside: "_s + line.text};
+            if (line.fontSize < MinPrintFontSize)
+                return QStringList{u"too small: "_s + line.text};
+        }
+        return pieces;
+    };
+    // The name wraps within its band above the date, the specialty within the right half
+    // above the phones; nothing of either is lost.
+    QCOMPARE(piecesWithin(15, 45, 15, 20).join(u' '), patient);
+    QVERIFY(piecesWithin(15, 45, 15, 20).size() > 1);
+    QCOMPARE(piecesWithin(50, 100, 17, 22).join(u' '), specialty);
+    for (const PrintLine &line : plan.lines) {
+        QVERIFY2(line.box.left() >= 0 && line.box.right() <= 100, qPrintable(line.text));
+        QVERIFY2(line.fontSize >= MinPrintFontSize, qPrintable(line.text));
+    }
+
+    // Each drug's three lines came down together to fit the 7 mm step.
+    const PrintLine *first = lineWithText(plan, u"R \\  AUGMENTIN 1 GM"_s);
+    QVERIFY(first);
+    QVERIFY(first->fontSize < plan.baseFontSize);
+    QCOMPARE(lineWithText(plan, u"HIBIOTIC 1 GM  أو  "_s)->fontSize,
+             std::max(MinPrintFontSize, 7 * first->fontSize / 9));
 }
 
 void TestPrintPlan::unprintablePrescriptions()
 {
     m_state->PrescriptionTable[1].DoctorMobile.setText(u"0100"_s);
-    PrintPlan plan = PlanPrescription(*m_state, 1);
+    PrintPlan plan = planned(*m_state, 1);
     QCOMPARE(plan.problem, PrintPlan::Problem::DoctorNotFound);
     QVERIFY(plan.lines.empty());
-    QCOMPARE(PlanPrescription(*m_state, 2).problem, PrintPlan::Problem::DoctorNotFound);
+    QCOMPARE(planned(*m_state, 2).problem, PrintPlan::Problem::DoctorNotFound);
     for (int n : {0, -1, 5001})
-        QCOMPARE(PlanPrescription(*m_state, n).problem, PrintPlan::Problem::NoSuchPrescription);
+        QCOMPARE(planned(*m_state, n).problem, PrintPlan::Problem::NoSuchPrescription);
 }
 
 void TestPrintPlan::layoutFileKeepsItsOtherBytes()
@@ -313,7 +391,7 @@ void TestPrintPlan::damagedLayoutValuesAreReplaced()
     // Start-up keeps the names for its warning, and a print then works with sound values.
     QVERIFY(m_state->loadStores().ok());
     QCOMPARE(m_state->PageLayoutReplaced, replaced);
-    PlanPrescription(*m_state, 1);
+    planned(*m_state, 1);
     for (const PageLayoutField &f : PageLayoutFields)
         QVERIFY(IsPageMillimetres(m_state->PageLayout.*f.value));
 }

@@ -51,7 +51,8 @@ QImage renderedPage(ProgramState &state, int n)
 {
     QImage page(600, 850, QImage::Format_RGB32);
     page.fill(Qt::white);
-    PrescriptionPrinter::Render(PlanPrescription(state, n), page);
+    PrescriptionPrinter::Render(PlanPrescription(state, n, PrescriptionPrinter::PaperMeasure()),
+                                page);
     return page;
 }
 

@@ -471,7 +471,12 @@ void TestFormWritePresc::freshInstallationAndForeignDrugNumbers()
     QCOMPARE(box(u"TttDate"_s)->text(), u"1899-12-30"_s);
     QCOMPARE(grid()->rowCount(), 11);
     QCOMPARE(grid()->columnCount(), 5);
-    QCOMPARE(grid()->columnWidth(1), 285);
+    // 405-4275-600-4245-705 twips; the name and dose columns take the window's spare width.
+    QCOMPARE(grid()->columnWidth(0), 27);
+    QVERIFY(grid()->columnWidth(1) >= 285);
+    QCOMPARE(grid()->columnWidth(2), 40);
+    QVERIFY(grid()->columnWidth(3) >= 283);
+    QCOMPARE(grid()->columnWidth(4), 47);
 
     // Drug numbers no catalogue holds show no name.
     PrescriptionRecord &p = m_state->PrescriptionTable[1];

@@ -14,6 +14,7 @@
 #include "screens/prescription/FormPreSaved.h"
 #include "screens/prescription/FormScan.h"
 #include "screens/prescription/FormWritePresc.h"
+#include "screens/print/PrescriptionPrinter.h"
 
 #include <QLabel>
 #include <QListView>
@@ -310,7 +311,7 @@ void TestTemplatesAndLabs::labsAreStoredAndShownAgain()
     QCOMPARE(p.mid(1430), before.mid(1430));
 
     // The request prints on the diagnosis line, as one line.
-    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const PrintPlan plan = PlanPrescription(*m_state, 1, PrescriptionPrinter::PaperMeasure());
     QVERIFY(std::any_of(plan.lines.begin(), plan.lines.end(), [](const PrintLine &line) {
         return line.text == u" Diagnosis : case 1  lab : CBC ESR"_s;
     }));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/PlanBoxes.h"
 #include "common/RecordFixture.h"
+#include "common/RecordingPage.h"
 #include "common/TestProgram.h"
 #include "core/print/PrintPlan.h"
 #include "screens/common/CustomButton.h"
@@ -15,79 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A page that records the text drawn on it and where: 254 dots per inch, so 10 dots a millimetre.
-class RecordingEngine : public QPaintEngine
-{
-public:
-    struct Drawn
-    {
-        QString text;
-        QPointF position;
-        double pointSize;
-    };
-    QList<Drawn> drawn;
-
-    RecordingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    { }
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override { }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-    void drawTextItem(const QPointF &p, const QTextItem &item) override
-    {
-        drawn.append({item.text(), p, item.font().pointSizeF()});
-    }
-    Type type() const override { return User; }
-};
-
-class RecordingPage : public QPaintDevice
-{
-public:
-    static constexpr int Dpi = 254;
-    RecordingEngine engine;
-    QPaintEngine *paintEngine() const override { return const_cast<RecordingEngine *>(&engine); }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 1480;
-        case PdmHeight:
-            return 2100;
-        case PdmWidthMM:
-            return 148;
-        case PdmHeightMM:
-            return 210;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return Dpi;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-};
-
-} // namespace
-
 class TestPrinting : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
     void everyLineIsDrawnCentredInItsBand();
+    void noLinesMeetOnPaper_data();
+    void noLinesMeetOnPaper();
     void pdfHoldsTheSamePage();
     void nothingIsPrintedWithoutDoctorOrPrinter();
     void pageSetupShowsAndSavesTheLayout();
@@ -108,7 +45,7 @@ void TestPrinting::init()
     m_state->DoctorTable[1].Mobile.setText(u"01222222222"_s);
     m_state->PatientTable[1].Name.setText(u"منى عادل"_s);
     m_state->PatientTable[1].Mobile.setText(u"01011111111"_s);
-    m_state->Drugs[5].TradeName.setText(u"AUGMENTIN 1 GM"_s);
+    m_state->Drugs[5].TradeName.setText(u"AUGMENTIN 625 MG 10 F.C.TABS."_s);
     m_state->Drugs[5].Alternative.setText(u"HIBIOTIC 1 GM"_s);
     PrescriptionRecord &p = m_state->PrescriptionTable[1];
     p.PatientMobile.setText(u"01011111111"_s);
@@ -121,33 +58,26 @@ void TestPrinting::init()
 
 void TestPrinting::everyLineIsDrawnCentredInItsBand()
 {
-    const PrintPlan plan = PlanPrescription(*m_state, 1);
+    const PrintPlan plan = PlanPrescription(*m_state, 1, PrescriptionPrinter::PaperMeasure());
     RecordingPage page;
     QVERIFY(PrescriptionPrinter::Render(plan, page));
     const auto &drawn = page.engine.drawn;
 
     constexpr double dotsPerMm = RecordingPage::Dpi / 25.4;
-    QFont font = QApplication::font();
-    auto heightOf = [&](double size) {
-        font.setPointSizeF(size);
-        return QFontMetricsF(font, &page).height() / dotsPerMm;
-    };
     qsizetype itemsSeen = 0;
     for (const PrintLine &line : plan.lines) {
         if (line.text.isEmpty())
             continue;
-        font.setPointSizeF(line.fontSize);
-        const QFontMetricsF metrics(font, &page);
-        double top = line.top;
-        for (double size : line.belowHeightsOf)
-            top += heightOf(size);
-        const double baseline = top * dotsPerMm + metrics.ascent();
+        const QFontMetricsF metrics(PrescriptionPrinter::PrintFont(line.fontSize), &page);
+        const double baseline = line.top * dotsPerMm + metrics.ascent();
         // A line mixing Arabic and Latin is drawn as several runs, all on its baseline.
         qsizetype characters = 0;
         QList<RecordingEngine::Drawn> runs;
         for (const auto &item : drawn) {
+            const double x = item.position.x() / dotsPerMm;
             if (qAbs(item.position.y() - baseline) < 1 && line.text.contains(item.text)
-                && item.pointSize == line.fontSize) {
+                && item.pointSize == line.fontSize && x >= line.box.left() - 1
+                && x <= line.box.right() + 1) {
                 runs.append(item);
                 characters += item.text.size();
             }
@@ -160,11 +90,93 @@ void TestPrinting::everyLineIsDrawnCentredInItsBand()
             const double centre = runs[0].position.x() / dotsPerMm + width / 2;
             QVERIFY2(qAbs(centre - (line.bandLeft + line.bandWidth / 2)) < 0.1,
                      qPrintable(line.text));
+            QVERIFY2(qAbs(centre - line.box.center().x()) < 0.1, qPrintable(line.text));
         }
     }
     QCOMPARE(itemsSeen, drawn.size());
     QVERIFY(std::any_of(drawn.begin(), drawn.end(),
                         [](const auto &d) { return d.text.contains(u"ساعة"_s); }));
+    // A Latin name keeps its trailing point at its end: one left-to-right run, not the name
+    // with its point moved in front of it.
+    QVERIFY(page.texts().contains(u"R \\  AUGMENTIN 625 MG 10 F.C.TABS."_s));
+}
+
+void TestPrinting::noLinesMeetOnPaper_data()
+{
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("yellow");
+    QTest::addColumn<bool>("longTexts");
+    QTest::newRow("A5, the usual layout") << 148.0f << 120.0f << false;
+    QTest::newRow("yellow 100") << 148.0f << 100.0f << false;
+    QTest::newRow("yellow 160") << 148.0f << 160.0f << false;
+    QTest::newRow("yellow 200") << 148.0f << 200.0f << false;
+    QTest::newRow("A5, long texts") << 148.0f << 120.0f << true;
+    QTest::newRow("100 mm sheet, yellow 100") << 100.0f << 100.0f << false;
+    QTest::newRow("100 mm sheet, long texts") << 100.0f << 100.0f << true;
+    QTest::newRow("A4, long texts, yellow 160") << 210.0f << 160.0f << true;
+}
+
+void TestPrinting::noLinesMeetOnPaper()
+{
+    QFETCH(float, width);
+    QFETCH(float, yellow);
+    QFETCH(bool, longTexts);
+    m_state->PageLayout = {210, width, 35, yellow, 25};
+    const QStringList names
+        = {u"AUGMENTIN 625 MG 10 F.C.TABS."_s, u"PANADOL EXTRA 20 TABS."_s,
+           u"NEXIUM 40 MG 14 TABS."_s, u"BRUFEN 400 MG 30 F.C.TABS."_s, u"CONCOR 5 MG 30 TABS."_s};
+    const QStringList doses = {u"قرص كل 12 ساعة بعد الاكل لمدة 7 ايام"_s,
+                               u"1 tab every 8 hours (when needed)"_s, u"قرص قبل الافطار"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        m_state->Drugs[10 + i].TradeName.setText(names[i]);
+        m_state->Drugs[10 + i].Alternative.setText(u"AMOXICLAV 625 MG 14 TABS."_s);
+    }
+    PrescriptionRecord &p = m_state->PrescriptionTable[1];
+    for (int line = 1; line <= DrugLines; ++line) {
+        p.DrugNo[line].setValue(10 + line % names.size());
+        p.Dose[line].setText(doses[line % doses.size()]);
+    }
+    p.ClinicalCase.setText(u"التهاب الجيوب الانفية المزمن"_s);
+    p.LabRequest.setText(u"CBC, ESR, CRP"_s);
+    DoctorRecord &doctor = m_state->DoctorTable[1];
+    doctor.Specialty.setText(u"باطنة"_s);
+    doctor.Phones.setText(u"0233334444 - 01222222222"_s);
+    doctor.Address.setText(u"15 ش التحرير - الدقي - الجيزة"_s);
+    QString patient = u"منى عادل"_s;
+    if (longTexts) {
+        patient = u"عبد الرحمن محمد عبد العزيز ابراهيم السيد الشرقاوي"_s;
+        doctor.Name.setText(u"أ.د. محمد عبد الرحمن إبراهيم الشناوي"_s);
+        doctor.Specialty.setText(u"استشاري أمراض الباطنة والجهاز الهضمي والكبد"_s);
+        doctor.Address.setText(u"15 شارع التحرير، الدقي، الجيزة، أمام محطة المترو"_s);
+        p.LabRequest.setText(u"CBC, ESR, CRP, ALT, AST, Creatinine, Urea, HbA1c, Lipid profile"_s);
+    }
+    m_state->PatientTable[1].Name.setText(patient);
+
+    const PrintPlan plan = PlanPrescription(*m_state, 1, PrescriptionPrinter::PaperMeasure());
+    QCOMPARE(FirstOverlap(plan), QString());
+    QStringList patientPieces;
+    for (const PrintLine &line : plan.lines) {
+        QVERIFY2(line.box.left() >= 0 && line.box.right() <= width, qPrintable(line.text));
+        QVERIFY2(line.fontSize >= MinPrintFontSize, qPrintable(line.text));
+        if (line.bandLeft == 15 && line.top < 20) {
+            patientPieces.append(line.text);
+            QVERIFY2(line.box.left() >= 15 && line.box.right() <= 45, qPrintable(line.text));
+        }
+    }
+    QCOMPARE(patientPieces.join(u' '), patient);
+    if (!longTexts) {
+        // Short texts keep the sizes of the layout.
+        const auto name = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                       [](const PrintLine &l) { return l.text == u"منى عادل"_s; });
+        QVERIFY(name != plan.lines.end());
+        QCOMPARE(name->fontSize, 12.0);
+    }
+    if (yellow > 100) {
+        for (const PrintLine &line : plan.lines) {
+            if (line.text.startsWith(u"R \\  "_s))
+                QVERIFY2(line.fontSize == plan.baseFontSize, qPrintable(line.text));
+        }
+    }
 }
 
 void TestPrinting::pdfHoldsTheSamePage()
@@ -178,6 +190,8 @@ void TestPrinting::pdfHoldsTheSamePage()
     QVERIFY(pdf.size() > 1000);
     // The Arabic font is embedded, so the names print shaped on any machine.
     QVERIFY(pdf.contains("/FontFile"));
+    QVERIFY(pdf.contains("LiberationSans"));
+    QVERIFY(pdf.contains("NotoNaskhArabicUI"));
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!PrescriptionPrinter::SavePrescriptionPdf(
@@ -239,7 +253,7 @@ void TestPrinting::pageSetupShowsAndSavesTheLayout()
              QByteArray("12.5").leftJustified(25, ' '));
 
     // A print raises the yellow zone to 70, and the screen then shows it.
-    PlanPrescription(*m_state, 1);
+    PlanPrescription(*m_state, 1, PrescriptionPrinter::PaperMeasure());
     {
         FormPagerSetup setup(*m_state);
         QCOMPARE(text(setup, u"TextYellowHeight"_s), u"70"_s);
