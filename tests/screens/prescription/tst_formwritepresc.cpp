@@ -286,7 +286,13 @@ void TestFormWritePresc::theRoadOfOnePrescription()
     runScript(dose, [this] { doubleClickCell(1, 3); });
     QCOMPARE(cell(1, 3), u"1 tab after breakfast"_s);
 
-    doubleClickCell(1, 4);
+    {
+        // Removing a line asks first.
+        MessageBox::Recorder messages;
+        messages.answers = {true};
+        doubleClickCell(1, 4);
+        QCOMPARE(messages.texts.size(), 1);
+    }
     QCOMPARE(cell(1, 1), u"PANADOL 500"_s);
     QCOMPARE(cell(1, 2), u"2.5"_s);
     QCOMPARE(cell(2, 1), QString());
