@@ -33,7 +33,8 @@ void DrawFocusFrame(QPainter &painter, const QWidget *widget)
     if (!widget->hasFocus())
         return;
     painter.save();
-    QPen pen(widget->palette().color(QPalette::Highlight), 2);
+    // The text colour stands out on the bright surfaces of the label buttons too.
+    QPen pen(widget->palette().color(QPalette::WindowText), 2);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));

@@ -93,9 +93,8 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     connect(m_earlier, &QListView::clicked, this, chooseEarlier);
     connect(m_earlier, &RowList::chosen, this, chooseEarlier);
     // A similar dose is a start: it goes to the box, where the user finishes it.
-    const auto takeSimilar = [this](const QModelIndex &index) {
-        m_dose->setText(index.data().toString());
-    };
+    const auto takeSimilar
+        = [this](const QModelIndex &index) { m_dose->setText(index.data().toString()); };
     connect(m_similar, &QListView::clicked, this, takeSimilar);
     connect(m_similar, &RowList::chosen, this, [this, takeSimilar](const QModelIndex &index) {
         takeSimilar(index);

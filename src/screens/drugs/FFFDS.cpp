@@ -80,6 +80,9 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     m_genericLabel->setMouseTracking(true);
     auto *close = new ClickableLabel(QStringLiteral("x"), this);
     close->setObjectName(QStringLiteral("Label3"));
+    // Room for the focus frame around the one letter.
+    close->setAlignment(Qt::AlignCenter);
+    close->setMinimumSize(22, 22);
     close->setAccessibleName(QStringLiteral("إغلاق"));
     close->setAccessibleDescription(QStringLiteral("إغلاق البحث دون اختيار دواء"));
 

@@ -101,7 +101,7 @@ void FFFClinicalCases::addCase()
         if (!name.isEmpty())
             MessageBox::show(this,
                              QStringLiteral("لم تضف الحالة \"%1\": اسم الحالة يجب أن يكون من %2 "
-                                            "أحرف على الأقل. اكتبه أوضح، مثل \"ربو شعبي\".")
+                                            "أحرف على الأقل. اكتب الاسم كاملا، مثل \"ربو شعبي\".")
                                  .arg(name)
                                  .arg(MinimumCaseLength),
                              MessageBox::Icon::Information);

@@ -115,9 +115,10 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     // Tab leaves the grid for the boxes below instead of walking its fifty cells.
     m_grid->setTabKeyNavigation(false);
     m_grid->installEventFilter(this);
-    Kolvo::NameColumnsForScreenReaders(
-        m_grid, {QStringLiteral("رقم السطر"), QStringLiteral("الدواء"), QStringLiteral("الكمية"),
-                 QStringLiteral("الجرعة"), QStringLiteral("حذف السطر")});
+    Kolvo::NameColumnsForScreenReaders(m_grid,
+                                       {QStringLiteral("رقم السطر"), QStringLiteral("الدواء"),
+                                        QStringLiteral("الكمية"), QStringLiteral("الجرعة"),
+                                        QStringLiteral("حذف السطر")});
     Kolvo::FlxSetColumnWdth(m_grid, u"405-4275-600-4245-705");
     Kolvo::CenterGridColumns(m_grid);
 
@@ -243,8 +244,14 @@ void FormWritePresc::showFrozen(bool frozen)
 {
     // Typing into a box never changes the prescription; on a frozen one it must not even seem to.
     for (QLineEdit *box : {m_patientName, m_patientMobile, m_date, m_doctor, m_clinicalCase,
-                           m_serial, m_insurance, m_fee, m_paid})
+                           m_serial, m_insurance, m_fee, m_paid}) {
         box->setReadOnly(frozen);
+        QPalette look = box->palette();
+        look.setColor(QPalette::Base,
+                      frozen ? look.color(QPalette::Window)
+                             : QApplication::palette(box).color(QPalette::Base));
+        box->setPalette(look);
+    }
     m_frozenMark->setVisible(frozen);
 }
 
@@ -417,10 +424,8 @@ void FormWritePresc::enterInsurance()
 {
     if (!isChangeable())
         return;
-    const std::optional<QString> mobile
-        = Kolvo::InsuranceMobileAnswer(this, FFFIB::AskUnprompted(
-                                                 m_state, this,
-                                                 QStringLiteral("رقم موبايل شركة التامين")));
+    const std::optional<QString> mobile = Kolvo::InsuranceMobileAnswer(
+        this, FFFIB::AskUnprompted(m_state, this, QStringLiteral("رقم موبايل شركة التامين")));
     if (!mobile)
         return;
     m_state.PrescriptionTable[current()].InsuranceMobile.setText(*mobile);
@@ -493,9 +498,11 @@ void FormWritePresc::removeLine(int row)
     const int n = current();
     const QTableWidgetItem *name = m_grid->item(row, 1);
     // A stray double-click or key must not take a drug off the prescription.
-    if (!MessageBox::ask(this, QStringLiteral("حذف السطر %1 (%2) من الروشتة؟")
-                                   .arg(row)
-                                   .arg(name ? name->text() : QString())))
+    // The Latin name is isolated so that it keeps its shape inside the Arabic question.
+    if (!MessageBox::ask(this,
+                         QStringLiteral("حذف السطر %1 (\u2068%2\u2069) من الروشتة؟")
+                             .arg(row)
+                             .arg(name ? name->text() : QString())))
         return;
     reportIfFailed(DeleteDrugLine(m_state.PrescriptionTable, n, row));
     SHOW_PRRR(n);
@@ -645,8 +652,7 @@ bool FormWritePresc::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_grid && type == QEvent::KeyPress
-        && gridKey(static_cast<QKeyEvent *>(event)))
+    if (watched == m_grid && type == QEvent::KeyPress && gridKey(static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == m_patientName && type == QEvent::FocusIn)
         Kolvo::SwitchKeyboardArabic();

@@ -171,7 +171,7 @@ void TestLabutton::tabShowsTheFocusAndAClickLeavesIt()
     // Tab reaches it, and a frame shows it has the focus.
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(m_button->hasFocus());
-    QCOMPARE(edge(), m_button->palette().color(QPalette::Highlight));
+    QCOMPARE(edge(), m_button->palette().color(QPalette::WindowText));
     QCOMPARE(surface(), Labutton::DefaultColour);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
@@ -61,8 +62,7 @@ void answerInputBox(const QString &answer)
 {
     whenModalOpens<FFFIB>([answer](FFFIB *box) {
         auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
-        for (QChar ch : answer)
-            typeKey(text, ch);
+        typeEachKey(text, answer);
         QTest::keyClick(text, Qt::Key_Return);
     });
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "core/store/ModPresc.h"
 #include "screens/common/CustomButton.h"
@@ -18,18 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Types the text as an Arabic keyboard delivers it: one key, one character.
-void type(QWidget *box, const QString &text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 std::function<void(FFFIB *)> typeAnswer(const QString &text)
 {
     return [text](FFFIB *box) {
         auto *line = box->findChild<QLineEdit *>(u"Text1"_s);
-        type(line, text);
+        typeEachKey(line, text);
         QTest::keyClick(line, Qt::Key_Return);
     };
 }
@@ -126,13 +120,13 @@ void TestTypedNumbers::pageLayout()
     FormPagerSetup setup(*m_state);
     setup.show();
     const std::pair<const char16_t *, const char16_t *> typed[] = {
-        {u"TextPageWidth", u"٢١٠"},   {u"TextPageHeight", u"۱۴۸"},   {u"TextBlueHeight", u"٣٥"},
+        {u"TextPageWidth", u"٢١٠"},      {u"TextPageHeight", u"۱۴۸"}, {u"TextBlueHeight", u"٣٥"},
         {u"TextYellowHeight", u"١٠٠٫٥"}, {u"TextGreenHeight", u"٢٥"},
     };
     for (const auto &[name, text] : typed) {
         auto *box = setup.findChild<QLineEdit *>(QString::fromUtf16(name));
         box->clear();
-        type(box, QString::fromUtf16(text));
+        typeEachKey(box, QString::fromUtf16(text));
     }
     QTest::mouseClick(setup.findChild<CustomButton *>(u"CmdSave"_s), Qt::LeftButton);
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
@@ -150,7 +144,8 @@ void TestTypedNumbers::labValues()
     labs.show();
     const std::pair<int, const char16_t *> typed[] = {{0, u"١٢٠"}, {1, u"٣٧٫٥"}, {2, u"۹۸"}};
     for (const auto &[i, text] : typed)
-        type(labs.findChild<QLineEdit *>(u"TttlabList(%1)"_s.arg(i)), QString::fromUtf16(text));
+        typeEachKey(labs.findChild<QLineEdit *>(u"TttlabList(%1)"_s.arg(i)),
+                    QString::fromUtf16(text));
     QTest::mouseClick(labs.findChild<CustomButton *>(u"CustomButton1"_s), Qt::LeftButton);
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
     const PrescriptionRecord &p = m_state->PrescriptionTable[1];

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/MessageBox.h"
@@ -348,11 +349,8 @@ void TestFFFDS::searchersEmptyOnlyWhenTheUserEntersThem()
 
 void TestFFFDS::typedArabicDigitsFindTheDrug()
 {
-    // As an Arabic keyboard types them: one key, one character.
-    auto type = [](QLineEdit *target, const QString &text) {
-        for (QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), {});
-    };
+    // As an Arabic keyboard types them.
+    const auto type = typeEachKey;
     box(u"TextSearcher0"_s)->setFocus(Qt::TabFocusReason);
     type(box(u"TextSearcher0"_s), u"١٥٠٠٠"_s);
     QCOMPARE(rows(), QStringList{u"ZITHROMAX 500"_s});
@@ -362,8 +360,8 @@ void TestFFFDS::typedArabicDigitsFindTheDrug()
 
     box(u"TextPrice"_s)->setFocus(Qt::TabFocusReason);
     type(box(u"TextPrice"_s), u"١٢٫٥"_s);
-    QCOMPARE(rows(), (QStringList{u"Amoxil 500 mg cap"_s, u"BRUFEN 400 MG TAB"_s,
-                                  u"E-MOX 500 MG CAP"_s}));
+    QCOMPARE(rows(),
+             (QStringList{u"Amoxil 500 mg cap"_s, u"BRUFEN 400 MG TAB"_s, u"E-MOX 500 MG CAP"_s}));
     // The jump codes too.
     box(u"TextPrice"_s)->clear();
     type(box(u"TextPrice"_s), u"٩٩٣"_s);

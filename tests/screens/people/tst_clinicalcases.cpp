@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
@@ -61,9 +62,7 @@ void TestClinicalCases::addCase(const QString &typed)
 {
     whenModalOpens<FFFIB>([typed](FFFIB *box) {
         auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
-        // One key, one character, so that Arabic is typed too.
-        for (QChar ch : typed)
-            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(ch), {});
+        typeEachKey(text, typed);
         QTest::keyClick(text, Qt::Key_Return);
     });
     QTest::mouseClick(m_screen->findChild<Labutton *>(u"CmdAddCase"_s), Qt::LeftButton);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
@@ -223,9 +224,8 @@ void TestKeyboardPresc::aWholePrescriptionFromTheKeyboard()
     QCOMPARE(printed.size(), 1);
 
     const PrescriptionRecord &p = m_state->PrescriptionTable[1];
-    const QList<std::pair<int, QString>> lines = {{1, u"1 tab every 12 hours"_s},
-                                                  {3, u"1 tab when needed"_s},
-                                                  {5, u"1 tab after meals"_s}};
+    const QList<std::pair<int, QString>> lines = {
+        {1, u"1 tab every 12 hours"_s}, {3, u"1 tab when needed"_s}, {5, u"1 tab after meals"_s}};
     for (int line = 1; line <= 3; ++line) {
         QCOMPARE(int(p.DrugNo[line].value()), lines[line - 1].first);
         QCOMPARE(p.Dose[line].text(), lines[line - 1].second);
@@ -262,16 +262,7 @@ void TestKeyboardPresc::removingALineAsksFirst()
     MessageBox::Recorder messages;
     messages.answers = {yes};
     if (byMouse) {
-        // As the window system delivers a double click: press, release, press, double click,
-        // release.
-        QWidget *viewport = grid()->viewport();
-        const QPoint at = grid()->visualRect(grid()->model()->index(2, 4)).center();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
-                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &doubleClick);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        doubleClickCell(grid(), 2, 4);
     } else {
         grid()->setFocus(Qt::TabFocusReason);
         grid()->setCurrentCell(2, 1);
@@ -335,6 +326,11 @@ void TestKeyboardPresc::aFrozenPrescriptionShowsIt()
     auto *mark = m_screen->findChild<QLabel *>(u"LLLFrozen"_s);
     const QList<QLineEdit *> boxes = m_screen->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 9);
+    // Read-only, and greyed like the window rather than white like a box to type in.
+    auto looksFrozen = [](const QLineEdit *b) {
+        return b->isReadOnly()
+            && b->palette().color(QPalette::Base) == b->palette().color(QPalette::Window);
+    };
     auto editable = [&boxes] {
         return std::none_of(boxes.begin(), boxes.end(),
                             [](const QLineEdit *b) { return b->isReadOnly(); });
@@ -346,8 +342,7 @@ void TestKeyboardPresc::aFrozenPrescriptionShowsIt()
     QVERIFY(m_state->PrescriptionTable[1].isFrozen());
     QVERIFY(mark->isVisible());
     QCOMPARE(mark->text(), u"مجمدة"_s);
-    QVERIFY(std::all_of(boxes.begin(), boxes.end(),
-                        [](const QLineEdit *b) { return b->isReadOnly(); }));
+    QVERIFY(std::all_of(boxes.begin(), boxes.end(), looksFrozen));
     // Typing changes nothing on screen either.
     box(u"TextPatientname"_s)->setFocus();
     QTest::keyClicks(box(u"TextPatientname"_s), u"xyz"_s);
@@ -359,6 +354,7 @@ void TestKeyboardPresc::aFrozenPrescriptionShowsIt()
     QCOMPARE(m_screen->current(), 2);
     QVERIFY(!mark->isVisible());
     QVERIFY(editable());
+    QVERIFY(std::none_of(boxes.begin(), boxes.end(), looksFrozen));
     QVERIFY(tabTo(m_screen, u"CustomButton2"_s));
     press(m_screen, Qt::Key_Space);
     QCOMPARE(m_screen->current(), 1);
@@ -373,8 +369,8 @@ void TestKeyboardPresc::gridColumnsHaveNames()
     QStringList names;
     for (int column = 0; column < 5; ++column)
         names << table->columnDescription(column);
-    QCOMPARE(names, (QStringList{u"رقم السطر"_s, u"الدواء"_s, u"الكمية"_s, u"الجرعة"_s,
-                                 u"حذف السطر"_s}));
+    QCOMPARE(names,
+             (QStringList{u"رقم السطر"_s, u"الدواء"_s, u"الكمية"_s, u"الجرعة"_s, u"حذف السطر"_s}));
     QVERIFY(grid()->horizontalHeader()->isHidden());
 }
 
