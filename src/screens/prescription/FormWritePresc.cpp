@@ -198,7 +198,7 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
             [this] { PrescriptionPrinter::PrintPrescription(m_state, current(), this); });
     connect(pdfAction, &QAction::triggered, this,
             [this] { PrescriptionPrinter::SavePdfAs(m_state, current(), this); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::gridDoubleClicked);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::editLine);
 
     SHOW_PRRR(current());
 }
@@ -467,11 +467,6 @@ void FormWritePresc::addDrug()
         return;
     PrescriptionEdit::SetLine(m_state.PrescriptionTable[n], line, d, *dose);
     saveAndShow();
-}
-
-void FormWritePresc::gridDoubleClicked(int row, int column)
-{
-    editLine(row, column);
 }
 
 bool FormWritePresc::gridKey(const QKeyEvent *key)

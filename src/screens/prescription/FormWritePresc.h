@@ -38,7 +38,6 @@ private:
     void enterPayment();
     void enterInsurance();
     void addDrug();
-    void gridDoubleClicked(int row, int column);
     // Line r's quantity, dose or removal (columns 2, 3 and 4), as a double-click on its cell.
     void editLine(int row, int column);
     // Enter or F2 edits the current line (its quantity in that column, its dose elsewhere) and
