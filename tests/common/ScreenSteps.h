@@ -4,7 +4,9 @@
 #include "screens/common/FFFIB.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <functional>
 
@@ -34,4 +36,26 @@ inline void clickListRow(QAbstractItemView *view, int row)
 {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());
+}
+
+// Types the text as a keyboard or an input method delivers it, one character a key, so that
+// Arabic letters and digits arrive too (QTest::keyClicks types Latin-1 only).
+inline void typeEachKey(QWidget *target, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// A double click on a cell as the window system delivers it: press, release, press, double
+// click, release (QTest's own double click leaves out the second press).
+inline void doubleClickCell(QAbstractItemView *view, int row, int column)
+{
+    QWidget *viewport = view->viewport();
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &doubleClick);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }

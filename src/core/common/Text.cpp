@@ -42,6 +42,27 @@ QString DropLastChars(QStringView text, int n)
     return marked.remove(tail);
 }
 
+QChar WesternNumberChar(QChar ch)
+{
+    const char16_t code = ch.unicode();
+    if (code >= u'\u0660' && code <= u'\u0669')
+        return QChar(u'0' + (code - u'\u0660'));
+    if (code >= u'\u06F0' && code <= u'\u06F9')
+        return QChar(u'0' + (code - u'\u06F0'));
+    if (code == u'\u066B')
+        return u'.';
+    return ch;
+}
+
+QString WesternNumbers(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar ch : text)
+        result.append(WesternNumberChar(ch));
+    return result;
+}
+
 double Val(QStringView text)
 {
     auto isBlank = [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; };
@@ -58,7 +79,7 @@ double Val(QStringView text)
         ++i;
     }
     for (; i < text.size(); ++i) {
-        const QChar ch = text[i];
+        const QChar ch = WesternNumberChar(text[i]);
         if (isBlank(ch))
             continue;
         if (ch >= u'0' && ch <= u'9') {
@@ -122,7 +143,7 @@ bool IsMobileNumber(QStringView text)
     while (i < text.size() && text[i] == u' ')
         ++i;
     for (; i < text.size(); ++i) {
-        const QChar ch = text[i];
+        const QChar ch = WesternNumberChar(text[i]);
         if (ch == u' ')
             continue;
         if (ch < u'0' || ch > u'9')
@@ -156,6 +177,11 @@ Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwis
         }
     }
     return otherwise;
+}
+
+QString StoredMobile(QStringView typed)
+{
+    return WesternNumbers(CleanText(typed));
 }
 
 } // namespace Kolvo

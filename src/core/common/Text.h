@@ -18,8 +18,15 @@ qsizetype StoredLength(QStringView text);
 // CleanText of the text less its last n characters.
 QString DropLastChars(QStringView text, int n);
 
+// An Arabic keyboard types numbers with Arabic-Indic digits (U+0660-0669), or their Persian forms
+// (U+06F0-06F9), and the Arabic decimal separator (U+066B). Every number read from what the user
+// typed goes through here, so that they count as the Western digits and the point they stand for.
+QChar WesternNumberChar(QChar ch);
+QString WesternNumbers(QStringView text);
+
 // The text's leading decimal number, 0 when it does not begin with one. Blanks before and inside
-// the number are skipped; a sign, a decimal point and an exponent are read.
+// the number are skipped; a sign, a decimal point and an exponent are read; digits and the decimal
+// separator may be typed in their Arabic forms (WesternNumberChar).
 double Val(QStringView text);
 
 // Rounds to the nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
@@ -33,7 +40,7 @@ QString SingleText(float value);
 QString WholeNumberText(double value);
 
 // True for a mobile number of the ranges 010, 011, 012 and 015 followed by eight digits,
-// with or without the leading zero.
+// with or without the leading zero; the digits may be typed in their Arabic forms.
 bool IsMobileNumber(QStringView text);
 
 // The reading direction of the text's first strong character: left to right for a Latin letter,
@@ -41,5 +48,8 @@ bool IsMobileNumber(QStringView text);
 // of its own and reads as `otherwise`. Drug names keep their trailing "." and doses their
 // parentheses where they were typed, inside Arabic screens and on paper alike.
 Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwise);
+
+// A typed mobile number as the files have always held it: cleaned, in Western digits.
+QString StoredMobile(QStringView typed);
 
 } // namespace Kolvo

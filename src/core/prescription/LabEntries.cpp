@@ -44,7 +44,7 @@ QString ValueText(float value)
 
 std::optional<float> ParseValue(QStringView typed)
 {
-    QString text = typed.trimmed().toString();
+    QString text = Kolvo::WesternNumbers(typed.trimmed());
     if (text.isEmpty())
         return std::nullopt;
     if (!text.contains(u'.') && text.count(u',') == 1)

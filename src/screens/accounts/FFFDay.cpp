@@ -98,9 +98,16 @@ FFFDay::FFFDay(ProgramState &state, QWidget *parent)
 
     for (QListWidget *list : {m_days, m_months, m_years})
         setBackground(list, Steady);
-    connect(m_days, &QListWidget::itemSelectionChanged, this, &FFFDay::dayClicked);
-    connect(m_months, &QListWidget::itemSelectionChanged, this, &FFFDay::monthClicked);
-    connect(m_years, &QListWidget::itemSelectionChanged, this, &FFFDay::yearClicked);
+    // A click counts even on the line already selected (choosing the same day again takes back
+    // the month and the year); a selection moved by the keys counts as a click too.
+    const std::pair<QListWidget *, void (FFFDay::*)()> reactions[]
+        = {{m_days, &FFFDay::dayClicked},
+           {m_months, &FFFDay::monthClicked},
+           {m_years, &FFFDay::yearClicked}};
+    for (const auto &[list, reaction] : reactions) {
+        connect(list, &QListWidget::itemSelectionChanged, this, reaction);
+        connect(list, &QListWidget::itemClicked, this, reaction);
+    }
 
     m_blinkTimer.setInterval(600);
     connect(&m_blinkTimer, &QTimer::timeout, this, &FFFDay::blink);

@@ -97,3 +97,12 @@ std::optional<QString> FFFIB::Ask(ProgramState &state, QWidget *parent, const QS
     box.setText(startText);
     return Kolvo::ExecForAnswer(box, state.ReturnText);
 }
+
+std::optional<QString> FFFIB::AskUnprompted(ProgramState &state, QWidget *parent,
+                                            const QString &boxName)
+{
+    FFFIB box(state, parent);
+    box.m_text->setAccessibleName(boxName);
+    box.setAccessibleDescription(boxName);
+    return Kolvo::ExecForAnswer(box, state.ReturnText);
+}

@@ -26,6 +26,10 @@ public:
     // box was cancelled or closed (ReturnText then empty).
     static std::optional<QString> Ask(ProgramState &state, QWidget *parent, const QString &prompt,
                                       const QString &startText = {});
+    // The same with no prompt on the screen, as some questions have always been asked; `boxName`
+    // still tells a screen reader what is asked.
+    static std::optional<QString> AskUnprompted(ProgramState &state, QWidget *parent,
+                                                const QString &boxName);
 
 protected:
     bool event(QEvent *event) override;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/Labutton.h"
 
+#include "screens/common/WidgetHelpers.h"
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +50,8 @@ Labutton::Labutton(const QString &caption, QWidget *parent)
     m_caption->setFont(captionFont);
     setCaptionColour(CaptionColour);
 
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the mouse leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     m_hoverTimer.setInterval(200);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
@@ -116,6 +120,7 @@ void Labutton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_held.isValid() ? PressedColour : m_colour);
+    Kolvo::DrawFocusFrame(painter, this);
 }
 
 void Labutton::resizeEvent(QResizeEvent *event)
@@ -150,10 +155,16 @@ void Labutton::mouseMoveEvent(QMouseEvent *event)
 
 void Labutton::keyPressEvent(QKeyEvent *event)
 {
+    if (Kolvo::IsPressKey(event) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
 void Labutton::keyReleaseEvent(QKeyEvent *event)
 {
+    if (Kolvo::IsPressKey(event))
+        return;
     QWidget::keyReleaseEvent(event);
 }

@@ -9,9 +9,10 @@ class QLabel;
 
 // The flat coloured button of most screens: a coloured surface with one centred caption. The
 // caption turns white while the mouse moves over it and dark grey again at most 200 ms after the
-// mouse stops; the surface turns red while a mouse button is held. Keys are not handled, and a
-// disabled Labutton shows nothing and raises nothing. Being a Qt button, it presents itself to
-// assistive technology as a push button named by its caption.
+// mouse stops; the surface turns red while a mouse button is held. Tab reaches it (a frame shows
+// the focus) and Enter or Space presses it; a click leaves the focus where it was. A disabled
+// Labutton shows nothing and raises nothing. Being a Qt button, it presents itself to assistive
+// technology as a push button named by its caption.
 class Labutton : public QAbstractButton
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/RowList.h"
 
+#include <QKeyEvent>
 #include <QStringListModel>
 
 RowList::RowList(const QString &name, QWidget *parent)
@@ -23,4 +24,14 @@ void RowList::setRows(const QStringList &rows)
 int RowList::rowCount() const
 {
     return m_rows->rowCount();
+}
+
+void RowList::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentIndex().isValid()) {
+        emit chosen(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

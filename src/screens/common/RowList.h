@@ -17,6 +17,13 @@ public:
     void setRows(const QStringList &rows);
     int rowCount() const;
 
+signals:
+    // Enter or Return on the current row: the keyboard's way of clicking it.
+    void chosen(const QModelIndex &index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QStringListModel *m_rows;
 };

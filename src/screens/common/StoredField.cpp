@@ -93,7 +93,7 @@ QString NameFault(const QString &caption, QStringView name)
 
 QString MobileFault(const QString &whose, QStringView mobile, qsizetype width, QStringView kept)
 {
-    const QString cleaned = CleanText(mobile);
+    const QString cleaned = StoredMobile(mobile);
     if (cleaned.isEmpty())
         return QStringLiteral("%1 فارغ: اكتب رقم الموبايل.").arg(whose);
     if (StoredLength(cleaned) > width) {
@@ -124,7 +124,7 @@ bool NoFault(QWidget *parent, const QString &heading, const QStringList &faults)
 
 std::optional<QString> InsuranceMobileAnswer(QWidget *parent, const std::optional<QString> &answer)
 {
-    const QString mobile = CleanText(answer.value_or(QString()));
+    const QString mobile = StoredMobile(answer.value_or(QString()));
     if (mobile.isEmpty()
         || !NoFault(
             parent, QStringLiteral("لم تتغير شركة التامين:"),

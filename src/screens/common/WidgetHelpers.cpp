@@ -3,8 +3,11 @@
 
 #include "screens/common/Labutton.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
 
 namespace Kolvo {
 
@@ -15,6 +18,36 @@ void SelectAllText(QLineEdit *box, bool focus)
     box->selectAll();
     if (focus && box->isVisible())
         box->setFocus();
+}
+
+bool IsPressKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    return modifiers == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+}
+
+void DrawFocusFrame(QPainter &painter, const QWidget *widget)
+{
+    if (!widget->hasFocus())
+        return;
+    painter.save();
+    // The text colour stands out on the bright surfaces of the label buttons too.
+    QPen pen(widget->palette().color(QPalette::WindowText), 2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
+void NameColumnsForScreenReaders(QTableWidget *grid, const QStringList &names)
+{
+    for (int column = 0; column < names.size() && column < grid->columnCount(); ++column) {
+        auto *item = new QTableWidgetItem(names[column]);
+        item->setData(Qt::AccessibleTextRole, names[column]);
+        grid->setHorizontalHeaderItem(column, item);
+    }
 }
 
 void StretchImageToForm(QWidget *window, QLabel *picture)

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Labutton;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPainter;
+class QTableWidget;
 class QWidget;
 
 namespace Kolvo {
@@ -16,6 +20,16 @@ void SelectAllText(QLineEdit *box, bool focus);
 
 // A Labutton with its caption and object name.
 Labutton *NamedButton(QWidget *parent, const QString &name, const QString &caption);
+
+// Enter, Return or Space without Ctrl, Alt or Shift: the keys that press a focused label button.
+bool IsPressKey(const QKeyEvent *event);
+
+// The frame a label button draws inside its edge while it has the keyboard focus.
+void DrawFocusFrame(QPainter &painter, const QWidget *widget);
+
+// Names the grid's columns for a screen reader, which otherwise calls them "1", "2"...; the grid's
+// header stays as it is (hidden or shown).
+void NameColumnsForScreenReaders(QTableWidget *grid, const QStringList &names);
 
 // The picture fills the window from its top-left corner, its image stretched.
 void StretchImageToForm(QWidget *window, QLabel *picture);

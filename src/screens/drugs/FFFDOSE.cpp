@@ -35,6 +35,10 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("FFFDOSE"));
     setWindowTitle(QStringLiteral("Form1"));
+    // The caption says nothing; a screen reader says what the window is for.
+    setAccessibleName(QStringLiteral("اختيار الجرعة"));
+    setAccessibleDescription(
+        QStringLiteral("اختر جرعة سابقة لهذا الدواء، أو اكتب الجرعة واضغط Enter أو موافق"));
     if (parent)
         setWindowIcon(parent->window()->windowIcon());
     m_state.ChosenDose.clear();
@@ -58,6 +62,8 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
                         Kolvo::StoredAs::Typed);
     auto *ok = new ClickableLabel(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("LLLOK"));
+    ok->setAccessibleName(QStringLiteral("موافق"));
+    ok->setAccessibleDescription(QStringLiteral("اعتماد الجرعة المكتوبة"));
     ok->setAlignment(Qt::AlignCenter);
     QFont okFont = ok->font();
     okFont.setBold(true);
@@ -72,18 +78,29 @@ FFFDOSE::FFFDOSE(ProgramState &state, QWidget *parent)
     layout->addWidget(m_dose);
     layout->addWidget(ok);
     setFixedSize(480, 520);
+    // Type the dose, Tab, Enter.
+    QWidget::setTabOrder(m_dose, ok);
 
     const int alternative = FindAlternativeDrug(m_state.Drugs, m_state.SelectedDrug);
     m_earlier->setRows(
         DoseIndex::EarlierDoses(m_state.PrescriptionTable, m_state.SelectedDrug, alternative));
 
     connect(m_dose, &QLineEdit::textChanged, this, &FFFDOSE::typed);
-    connect(m_earlier, &QListView::clicked, this, [this](const QModelIndex &index) {
+    const auto chooseEarlier = [this](const QModelIndex &index) {
         m_state.ChosenDose = Kolvo::CleanText(index.data().toString());
         accept();
+    };
+    connect(m_earlier, &QListView::clicked, this, chooseEarlier);
+    connect(m_earlier, &RowList::chosen, this, chooseEarlier);
+    // A similar dose is a start: it goes to the box, where the user finishes it.
+    const auto takeSimilar
+        = [this](const QModelIndex &index) { m_dose->setText(index.data().toString()); };
+    connect(m_similar, &QListView::clicked, this, takeSimilar);
+    connect(m_similar, &RowList::chosen, this, [this, takeSimilar](const QModelIndex &index) {
+        takeSimilar(index);
+        m_dose->setFocus(Qt::TabFocusReason);
     });
-    connect(m_similar, &QListView::clicked, this,
-            [this](const QModelIndex &index) { m_dose->setText(index.data().toString()); });
+    connect(m_dose, &QLineEdit::returnPressed, this, &FFFDOSE::confirm);
     connect(ok, &ClickableLabel::clicked, this, &FFFDOSE::confirm);
 }
 

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -52,6 +53,11 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("FFFDS"));
     setWindowTitle(QStringLiteral("FFFDS"));
+    // The caption says nothing; a screen reader says what the window is for.
+    setAccessibleName(QStringLiteral("البحث عن دواء"));
+    setAccessibleDescription(QStringLiteral(
+        "ابحث بالاسم التجاري أو السعر أو رقم الدواء أو الاسم العلمي أو الشركة، ثم اختر الدواء "
+        "من القائمة بالضغط على Enter. F10 يعرض مثائل الدواء المعروض."));
     m_state.SelectedDrug = 0;
 
     m_backdrop->setObjectName(QStringLiteral("PicNew"));
@@ -70,10 +76,15 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     m_list->setLayoutDirection(Qt::LeftToRight);
     m_list->setAccessibleName(QStringLiteral("Drugs"));
     m_genericLabel->setObjectName(QStringLiteral("LLLgen"));
+    m_genericLabel->setAccessibleDescription(GenericHint);
     m_genericLabel->setMouseTracking(true);
     auto *close = new ClickableLabel(QStringLiteral("x"), this);
     close->setObjectName(QStringLiteral("Label3"));
-    close->setAccessibleName(QStringLiteral("Close"));
+    // Room for the focus frame around the one letter.
+    close->setAlignment(Qt::AlignCenter);
+    close->setMinimumSize(22, 22);
+    close->setAccessibleName(QStringLiteral("إغلاق"));
+    close->setAccessibleDescription(QStringLiteral("إغلاق البحث دون اختيار دواء"));
 
     // The boxes stand from left to right in the order the arrow keys walk them.
     auto *boxes = new QWidget(m_backdrop);
@@ -147,6 +158,10 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     connect(m_list, &QListView::clicked, this, &FFFDS::highlight);
     connect(m_list, &QListView::doubleClicked, this, &FFFDS::choose);
     connect(m_genericLabel, &ClickableLabel::clicked, this, &FFFDS::substitute);
+    // Wherever the cursor stands on the screen, a search box included.
+    auto *substitution = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    substitution->setContext(Qt::WindowShortcut);
+    connect(substitution, &QShortcut::activated, this, &FFFDS::substitute);
     connect(close, &ClickableLabel::clicked, this, [this] {
         m_state.SelectedDrug = 0;
         reject();
@@ -289,14 +304,15 @@ void FFFDS::jumpCode(QLineEdit *box)
     if (box->text().size() != 3)
         return;
     for (const Jump &jump : jumps) {
-        if (box->text().compare(QString::fromUtf16(jump.code), Qt::CaseInsensitive) != 0)
+        if (Kolvo::WesternNumbers(box->text()) != QString::fromUtf16(jump.code))
             continue;
+        // A code enters its box as Tab or a click would.
         if (jump.clearBoxFirst) {
             box->clear();
             jump.target->clear();
-            jump.target->setFocus();
+            jump.target->setFocus(Qt::TabFocusReason);
         } else {
-            jump.target->setFocus();
+            jump.target->setFocus(Qt::TabFocusReason);
             jump.target->clear();
             box->clear();
         }
@@ -349,7 +365,12 @@ bool FFFDS::eventFilter(QObject *watched, QEvent *event)
     if (box && event->type() == QEvent::KeyRelease)
         jumpCode(box);
     if (box && event->type() == QEvent::FocusIn) {
-        if (box == m_number || box == m_generic || box == m_company)
+        // Only the user entering a box empties the searchers, not the focus coming back to it
+        // from another window or a closed menu.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool entered = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason;
+        if (entered && (box == m_number || box == m_generic || box == m_company))
             clearSearchers();
         if (box == m_tradeName)
             Kolvo::SwitchKeyboardEnglish();
@@ -374,15 +395,6 @@ bool FFFDS::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_backdrop && event->type() == QEvent::MouseMove)
         m_status->clear();
     return QDialog::eventFilter(watched, event);
-}
-
-void FFFDS::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F10) {
-        substitute();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
 }
 
 bool FFFDS::event(QEvent *event)

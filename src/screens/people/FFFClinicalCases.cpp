@@ -44,6 +44,8 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     add->setObjectName(QStringLiteral("CmdAddCase"));
     auto *searchLabel = new Labutton(QStringLiteral("Search"), this);
     searchLabel->setObjectName(QStringLiteral("Labutton1"));
+    // The search runs as the user types: this one is a caption, not a command.
+    searchLabel->setFocusPolicy(Qt::NoFocus);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_search);
@@ -67,10 +69,12 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &typed) {
         m_list->setRows(ClinicalCases::Search(m_entries, typed));
     });
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+    const auto choose = [this](const QModelIndex &index) {
         m_state.ReturnText = index.data().toString();
         accept();
-    });
+    };
+    connect(m_list, &QListView::clicked, this, choose);
+    connect(m_list, &RowList::chosen, this, choose);
     connect(add, &Labutton::clicked, this, &FFFClinicalCases::addCase);
 }
 
@@ -91,8 +95,18 @@ void FFFClinicalCases::addCase()
     }
     const QString name = Kolvo::CleanText(
         FFFIB::Ask(m_state, this, QStringLiteral("input case name")).value_or(QString()));
-    if (name.size() < MinimumCaseLength)
+    if (name.size() < MinimumCaseLength) {
+        // Said, not silent: common diagnoses ("ربو", "سكر") have three letters and would seem
+        // to vanish.
+        if (!name.isEmpty())
+            MessageBox::show(this,
+                             QStringLiteral("لم تضف الحالة \"%1\": اسم الحالة يجب أن يكون من %2 "
+                                            "أحرف على الأقل. اكتب الاسم كاملا، مثل \"ربو شعبي\".")
+                                 .arg(name)
+                                 .arg(MinimumCaseLength),
+                             MessageBox::Icon::Information);
         return;
+    }
     ClinicalCases::Add(m_entries, name);
     if (const IoStatus status = Kolvo::WriteLines(m_file, m_entries); !status) {
         // The name stays in the list on screen; the screen stays open to try again.

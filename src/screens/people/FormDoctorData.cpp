@@ -113,7 +113,7 @@ void FormDoctorData::save()
     if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
         return;
     DoctorRecord &doctor = m_state.DoctorTable[m_page];
-    doctor.Mobile.setText(Kolvo::CleanText(m_mobile->text()));
+    doctor.Mobile.setText(Kolvo::StoredMobile(m_mobile->text()));
     doctor.Name.setText(Kolvo::CleanText(m_name->text()));
     doctor.Address.setText(Kolvo::CleanText(m_address->text()));
     doctor.Phones.setText(Kolvo::CleanText(m_phones->text()));

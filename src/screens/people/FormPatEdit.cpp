@@ -199,12 +199,12 @@ void FormPatEdit::save()
     if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), saveFaults()))
         return;
     PatientRecord &patient = m_state.PatientTable[m_page];
-    patient.Mobile.setText(Kolvo::CleanText(m_mobile->text()));
+    patient.Mobile.setText(Kolvo::StoredMobile(m_mobile->text()));
     patient.Name.setText(Kolvo::CleanText(m_name->text()));
     patient.Address.setText(Kolvo::CleanText(m_address->text()));
     patient.ChronicDiseases.setText(Kolvo::CleanText(m_diseases->text()));
     patient.ChronicDrugs.setText(Kolvo::CleanText(m_drugs->toPlainText()));
-    patient.InsuranceMobile.setText(Kolvo::CleanText(m_insurance->text()));
+    patient.InsuranceMobile.setText(Kolvo::StoredMobile(m_insurance->text()));
     if (const IoStatus status = SavePatient(m_state.PatientTable, m_page); !status) {
         MessageBox::showSaveFailure(this, status);
         return;
@@ -228,7 +228,7 @@ void FormPatEdit::openPatientFolder()
 {
     // The folder is named by the mobile exactly as the record stores it, and only a well-formed
     // number (digits and spaces) names a folder, so that no path leads out of the patients' one.
-    const QString mobile = Kolvo::CleanText(m_mobile->text());
+    const QString mobile = Kolvo::StoredMobile(m_mobile->text());
     if (!Kolvo::NoFault(this, QStringLiteral("لا يمكن فتح مجلد المريض:"),
                         {Kolvo::MobileFault(PatientMobile, mobile, MobileWidth)}))
         return;

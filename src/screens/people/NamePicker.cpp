@@ -6,6 +6,7 @@
 #include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
 
     auto *title = new Labutton(heading, this);
     title->setObjectName(QStringLiteral("Labutton1"));
+    // A heading, not a command.
+    title->setFocusPolicy(Qt::NoFocus);
     m_search->setObjectName(QStringLiteral("TttSearch"));
     m_search->setAccessibleName(heading);
     m_list->setLayoutDirection(Qt::RightToLeft);
@@ -34,10 +37,13 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
 
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &typed) { showNames(namesMatching(typed)); });
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+    const auto choose = [this](const QModelIndex &index) {
         m_state.ReturnText = mobileOf(index.data().toString());
         accept();
-    });
+    };
+    connect(m_list, &QListView::clicked, this, choose);
+    connect(m_list, &RowList::chosen, this, choose);
+    m_search->installEventFilter(this);
 }
 
 std::optional<QString> NamePicker::chooseMobile()
@@ -48,4 +54,15 @@ std::optional<QString> NamePicker::chooseMobile()
 void NamePicker::showNames(const QStringList &names)
 {
     m_list->setRows(names);
+}
+
+bool NamePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_list->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentIndex(m_list->model()->index(0, 0));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -9,8 +9,9 @@ class QLineEdit;
 class RowList;
 
 // The patient and doctor pickers: a heading, a search box and a list of names that every
-// keystroke rescans. A click on a name hands back that person's mobile (also in ReturnText) and
-// closes; closing otherwise hands back nothing and leaves ReturnText empty.
+// keystroke rescans. A click on a name, or Enter on the current name, hands back that person's
+// mobile (also in ReturnText) and closes; closing otherwise hands back nothing and leaves
+// ReturnText empty. Down in the search box goes to the first name.
 class NamePicker : public QDialog
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ protected:
     virtual QString mobileOf(const QString &name) const = 0;
 
     void showNames(const QStringList &names);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     ProgramState &state() const { return m_state; }
 
 private:

@@ -72,6 +72,10 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
         caption->setFont(captionFont);
         // An unnamed field still has room to be clicked for its name.
         caption->setMinimumWidth(90);
+        // Only a caption that can be renamed is a command; the others stay out of the way of
+        // Tab between the values.
+        if (!LabCaptions::isEditable(i) || !m_state.LabCaptionsEditable)
+            caption->setFocusPolicy(Qt::NoFocus);
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("TttlabList(%1)").arg(i));
         box->setMinimumWidth(70);

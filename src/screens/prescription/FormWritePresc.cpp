@@ -17,6 +17,7 @@
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/StoredField.h"
+#include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/FFFDOSE.h"
 #include "screens/drugs/FFFDS.h"
 #include "screens/people/FFFClinicalCases.h"
@@ -33,6 +34,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -74,6 +77,8 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     auto *previousButton = button(central, QStringLiteral("CustomButton2"), QStringLiteral("<"));
     m_number = button(central, QStringLiteral("LLLPRRR"), QStringLiteral("1"));
     m_number->setAccessibleName(QStringLiteral("رقم الروشتة"));
+    // It shows the number; clicking it does nothing, so Tab passes it by.
+    m_number->setFocusPolicy(Qt::NoFocus);
     auto *nextButton = button(central, QStringLiteral("CustomButton1"), QStringLiteral(">"));
     previousButton->setAccessibleName(QStringLiteral("الروشتة السابقة"));
     nextButton->setAccessibleName(QStringLiteral("الروشتة التالية"));
@@ -91,6 +96,13 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     for (Labutton *b : {previousButton, m_number, nextButton, newButton, addButton, scanButton,
                         labButton, imagesButton})
         row1->addWidget(b);
+    m_frozenMark = new QLabel(QStringLiteral("مجمدة"), buttons);
+    m_frozenMark->setObjectName(QStringLiteral("LLLFrozen"));
+    m_frozenMark->setAccessibleName(QStringLiteral("الروشتة مجمدة ولا يمكن تغييرها"));
+    m_frozenMark->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: #B00020; font-weight: bold; padding: 4px 10px; }"));
+    m_frozenMark->hide();
+    row1->addWidget(m_frozenMark);
 
     m_grid = new QTableWidget(DrugLines + 1, PrescriptionView::GridColumns, central);
     m_grid->setObjectName(QStringLiteral("XXX"));
@@ -100,6 +112,13 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setMinimumHeight(300);
+    // Tab leaves the grid for the boxes below instead of walking its fifty cells.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->installEventFilter(this);
+    Kolvo::NameColumnsForScreenReaders(m_grid,
+                                       {QStringLiteral("رقم السطر"), QStringLiteral("الدواء"),
+                                        QStringLiteral("الكمية"), QStringLiteral("الجرعة"),
+                                        QStringLiteral("حذف السطر")});
     Kolvo::FlxSetColumnWdth(m_grid, u"405-4275-600-4245-705");
     Kolvo::CenterGridColumns(m_grid);
     // The drug name and the dose are the long texts: they take the width the window gives.
@@ -163,6 +182,7 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     print->setObjectName(QStringLiteral("mnuPrint"));
     QAction *printAction = print->addAction(QStringLiteral("Print this prescreption to patient"));
     printAction->setObjectName(QStringLiteral("mnuPrint_this_to_patient"));
+    printAction->setShortcut(QKeySequence::Print);
     QAction *pdfAction = print->addAction(QStringLiteral("حفظ كملف PDF"));
     pdfAction->setObjectName(QStringLiteral("mnuPrint_pdf"));
 
@@ -180,7 +200,7 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
             [this] { PrescriptionPrinter::PrintPrescription(m_state, current(), this); });
     connect(pdfAction, &QAction::triggered, this,
             [this] { PrescriptionPrinter::SavePdfAs(m_state, current(), this); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::gridDoubleClicked);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &FormWritePresc::editLine);
 
     SHOW_PRRR(current());
 }
@@ -222,9 +242,26 @@ bool FormWritePresc::hasPatient()
     return true;
 }
 
+void FormWritePresc::showFrozen(bool frozen)
+{
+    // Typing into a box never changes the prescription; on a frozen one it must not even seem to.
+    for (QLineEdit *box : {m_patientName, m_patientMobile, m_date, m_doctor, m_clinicalCase,
+                           m_serial, m_insurance, m_fee, m_paid}) {
+        box->setReadOnly(frozen);
+        QPalette look = box->palette();
+        look.setColor(QPalette::Base,
+                      frozen ? look.color(QPalette::Window)
+                             : QApplication::palette(box).color(QPalette::Base));
+        box->setPalette(look);
+    }
+    m_frozenMark->setVisible(frozen);
+}
+
 void FormWritePresc::SHOW_PRRR(int n)
 {
     m_grid->clearContents();
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(n);
+    showFrozen(record && record->isFrozen());
     if (n == 0)
         return;
     const PrescriptionView view = DescribePrescription(m_state, n);
@@ -389,8 +426,8 @@ void FormWritePresc::enterInsurance()
 {
     if (!isChangeable())
         return;
-    const std::optional<QString> mobile
-        = Kolvo::InsuranceMobileAnswer(this, FFFIB::Ask(m_state, this, QString()));
+    const std::optional<QString> mobile = Kolvo::InsuranceMobileAnswer(
+        this, FFFIB::AskUnprompted(m_state, this, QStringLiteral("رقم موبايل شركة التامين")));
     if (!mobile)
         return;
     m_state.PrescriptionTable[current()].InsuranceMobile.setText(*mobile);
@@ -434,7 +471,42 @@ void FormWritePresc::addDrug()
     saveAndShow();
 }
 
-void FormWritePresc::gridDoubleClicked(int row, int column)
+bool FormWritePresc::gridKey(const QKeyEvent *key)
+{
+    const int row = m_grid->currentRow();
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        editLine(row, m_grid->currentColumn() == 2 ? 2 : 3);
+        return true;
+    case Qt::Key_Delete:
+        editLine(row, 4);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FormWritePresc::removeLine(int row)
+{
+    const int n = current();
+    const QTableWidgetItem *name = m_grid->item(row, 1);
+    // A stray double-click or key must not take a drug off the prescription.
+    // The Latin name is isolated so that it keeps its shape inside the Arabic question.
+    if (!MessageBox::ask(this,
+                         QStringLiteral("حذف السطر %1 (\u2068%2\u2069) من الروشتة؟")
+                             .arg(row)
+                             .arg(name ? name->text() : QString())))
+        return;
+    reportIfFailed(DeleteDrugLine(m_state.PrescriptionTable, n, row));
+    SHOW_PRRR(n);
+    m_grid->setCurrentCell(qMin(row, qMax(1, CountDrugLines(m_state.PrescriptionTable, n))), 1);
+}
+
+void FormWritePresc::editLine(int row, int column)
 {
     const int n = current();
     if (row < 1 || row > DrugLines || !isChangeable())
@@ -447,7 +519,8 @@ void FormWritePresc::gridDoubleClicked(int row, int column)
     if (column == 2) {
         if (p.DrugNo[row].value() == 0)
             return;
-        const std::optional<QString> answer = FFFIB::Ask(m_state, this, QString());
+        const std::optional<QString> answer
+            = FFFIB::AskUnprompted(m_state, this, QStringLiteral("كمية الدواء"));
         const double quantity = answer ? Kolvo::Val(*answer) : 0.0;
         if (quantity <= 0 || quantity > MaxQuantity)
             return;
@@ -465,8 +538,7 @@ void FormWritePresc::gridDoubleClicked(int row, int column)
     } else if (column == 4) {
         if (cell(4) != u"x")
             return;
-        reportIfFailed(DeleteDrugLine(m_state.PrescriptionTable, n, row));
-        SHOW_PRRR(n);
+        removeLine(row);
     }
 }
 
@@ -480,6 +552,7 @@ void FormWritePresc::freeze()
         return;
     }
     reportIfFailed(FreezePrescription(m_state.PrescriptionTable, n));
+    SHOW_PRRR(n);
 }
 
 void FormWritePresc::openImages()
@@ -510,7 +583,8 @@ void FormWritePresc::saveAsTemplate()
     const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
     if (!record)
         return;
-    const std::optional<QString> name = FFFIB::Ask(m_state, this, QString());
+    const std::optional<QString> name
+        = FFFIB::AskUnprompted(m_state, this, QStringLiteral("اسم القالب"));
     if (!name)
         return;
     if (const QString problem = Templates::NameProblem(*name); !problem.isEmpty()) {
@@ -542,26 +616,41 @@ void FormWritePresc::loadTemplate()
     saveAndShow();
 }
 
+void FormWritePresc::runBoxCommand(QObject *box)
+{
+    if (box == m_doctor)
+        changeDoctor();
+    else if (box == m_clinicalCase)
+        chooseClinicalCase();
+    else if (box == m_paid || box == m_fee)
+        enterPayment();
+    else if (box == m_insurance)
+        enterInsurance();
+}
+
 bool FormWritePresc::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_doctor && type == QEvent::MouseButtonDblClick) {
-        changeDoctor();
+    // Each header command answers its mouse gesture, and Enter or F2 in its box.
+    const bool byDoubleClick = watched == m_doctor || watched == m_paid || watched == m_insurance;
+    const bool byClick = watched == m_clinicalCase || watched == m_fee;
+    if ((byDoubleClick && type == QEvent::MouseButtonDblClick)
+        || (byClick && type == QEvent::MouseButtonRelease)) {
+        runBoxCommand(watched);
         return true;
     }
-    if (watched == m_clinicalCase && type == QEvent::MouseButtonRelease) {
-        chooseClinicalCase();
-        return true;
+    if ((byDoubleClick || byClick) && type == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool command = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_F2);
+        if (command) {
+            runBoxCommand(watched);
+            return true;
+        }
     }
-    if ((watched == m_paid && type == QEvent::MouseButtonDblClick)
-        || (watched == m_fee && type == QEvent::MouseButtonRelease)) {
-        enterPayment();
+    if (watched == m_grid && type == QEvent::KeyPress && gridKey(static_cast<QKeyEvent *>(event)))
         return true;
-    }
-    if (watched == m_insurance && type == QEvent::MouseButtonDblClick) {
-        enterInsurance();
-        return true;
-    }
     if (watched == m_patientName && type == QEvent::FocusIn)
         Kolvo::SwitchKeyboardArabic();
     if (watched == centralWidget() && type == QEvent::MouseButtonPress

@@ -6,6 +6,8 @@
 class IoStatus;
 class Labutton;
 class ProgramState;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 
@@ -36,7 +38,16 @@ private:
     void enterPayment();
     void enterInsurance();
     void addDrug();
-    void gridDoubleClicked(int row, int column);
+    // Line r's quantity, dose or removal (columns 2, 3 and 4), as a double-click on its cell.
+    void editLine(int row, int column);
+    // Enter or F2 edits the current line (its quantity in that column, its dose elsewhere) and
+    // Delete removes it; false for any other key.
+    bool gridKey(const QKeyEvent *key);
+    void removeLine(int row);
+    // The header box's command (doctor, clinical case, payment, insurance), or nothing.
+    void runBoxCommand(QObject *box);
+    // Boxes and the frozen mark as the prescription's state allows.
+    void showFrozen(bool frozen);
     void freeze();
     void openImages();
     void openLabs();
@@ -69,4 +80,5 @@ private:
     QLineEdit *m_insurance;
     QLineEdit *m_fee;
     QLineEdit *m_paid;
+    QLabel *m_frozenMark;
 };

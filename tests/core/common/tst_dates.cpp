@@ -77,6 +77,8 @@ void TestDates::parseDate_data()
     QTest::newRow("day 0 is the last of the month before") << u"0/3/2024"_s << QDate(2024, 2, 29);
     QTest::newRow("day 31 of April") << u"31/4/2024"_s << QDate(2024, 5, 1);
     QTest::newRow("surrounding spaces") << u"  15/3/2024  "_s << march15;
+    QTest::newRow("arabic-indic digits") << u"١٥/٣/٢٠٢٤"_s << march15;
+    QTest::newRow("persian digits, year first") << u"۲۰۲۴-۰۳-۱۵"_s << march15;
     QTest::newRow("missing parts count as 0") << u"2024"_s << QDate(2023, 11, 30);
     QTest::newRow("empty is the zero date") << QString() << QDate(1899, 12, 30);
     QTest::newRow("beyond 9999 is the zero date") << u"1/1/99999"_s << QDate(1899, 12, 30);

@@ -22,6 +22,7 @@ private slots:
     void roundHalfEven();
     void isMobileNumber_data();
     void isMobileNumber();
+    void storedMobileIsWesternDigits();
     void listContainsIgnoresCaseButNotParts();
     void textDirection_data();
     void textDirection();
@@ -93,6 +94,17 @@ void TestText::val_data()
     QTest::newRow("point only") << u"."_s << 0.0;
     QTest::newRow("leading point") << u".5"_s << 0.5;
     QTest::newRow("arabic text") << u"مائة"_s << 0.0;
+    // As an Arabic keyboard types numbers.
+    QTest::newRow("arabic-indic digits") << u"٣٠٠"_s << 300.0;
+    QTest::newRow("one arabic-indic digit") << u"٢"_s << 2.0;
+    QTest::newRow("persian digits") << u"۱۵۰"_s << 150.0;
+    QTest::newRow("arabic decimal separator") << u"٢٫٥"_s << 2.5;
+    QTest::newRow("arabic digits with a point") << u"١٢.٥"_s << 12.5;
+    QTest::newRow("arabic digits then a word") << u"٣٠٠ جنيه"_s << 300.0;
+    QTest::newRow("western and arabic mixed") << u"1٥0"_s << 150.0;
+    QTest::newRow("negative arabic") << u"-٤٠"_s << -40.0;
+    QTest::newRow("arabic exponent digits") << u"1e٣"_s << 1000.0;
+    QTest::newRow("arabic comma is no point") << u"٢،٥"_s << 2.0;
     QTest::newRow("empty") << QString() << 0.0;
 }
 
@@ -142,6 +154,9 @@ void TestText::isMobileNumber_data()
     QTest::newRow("twelve digits") << u"010123456789"_s << false;
     QTest::newRow("two leading zeros") << u"001012345678"_s << true;
     QTest::newRow("landline") << u"0223456789"_s << false;
+    QTest::newRow("arabic-indic digits") << u"٠١٠١٢٣٤٥٦٧٨"_s << true;
+    QTest::newRow("persian digits") << u"۰۱۵۱۲۳۴۵۶۷۸"_s << true;
+    QTest::newRow("arabic-indic 013") << u"٠١٣١٢٣٤٥٦٧٨"_s << false;
     QTest::newRow("empty") << QString() << false;
 }
 
@@ -150,6 +165,15 @@ void TestText::isMobileNumber()
     QFETCH(QString, input);
     QFETCH(bool, expected);
     QCOMPARE(IsMobileNumber(input), expected);
+    // What is a mobile number as typed stays one as stored.
+    QCOMPARE(IsMobileNumber(StoredMobile(input)), expected);
+}
+
+void TestText::storedMobileIsWesternDigits()
+{
+    QCOMPARE(StoredMobile(u"  ٠١٠١٢٣٤٥٦٧٨ "), u"01012345678"_s);
+    QCOMPARE(StoredMobile(u"۰۱۲ ۱۲۳۴ ۵۶۷۸"), u"012 1234 5678"_s);
+    QCOMPARE(StoredMobile(u"01012345678"), u"01012345678"_s);
 }
 
 void TestText::listContainsIgnoresCaseButNotParts()

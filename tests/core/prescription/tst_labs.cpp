@@ -176,6 +176,9 @@ void TestLabs::valuesAsTyped_data()
     QTest::addColumn<float>("value");
     QTest::newRow("decimal") << u"37.5"_s << true << 37.5f;
     QTest::newRow("decimal comma") << u"37,5"_s << true << 37.5f;
+    QTest::newRow("arabic-indic digits") << u"١٢٠"_s << true << 120.0f;
+    QTest::newRow("arabic decimal separator") << u"٣٧٫٥"_s << true << 37.5f;
+    QTest::newRow("persian digits, comma") << u"۳۷,۵"_s << true << 37.5f;
     QTest::newRow("blanks around") << u"  120 "_s << true << 120.0f;
     QTest::newRow("negative") << u"-2.25"_s << true << -2.25f;
     QTest::newRow("leading point") << u".5"_s << true << 0.5f;

@@ -20,6 +20,8 @@ private slots:
     void leapDays_data();
     void leapDays();
     void yearFirstDoesNothing();
+    void clickingTheSelectedLineAgain_data();
+    void clickingTheSelectedLineAgain();
     void cancelGivesTheZeroDate();
     void waitingListsBlink();
     void isValidDate_data();
@@ -115,6 +117,32 @@ void TestFFFDay::yearFirstDoesNothing()
     pick(u"ListY"_s, u"2026"_s);
     QVERIFY(m_picker->isVisible());
     QCOMPARE(m_state->ChosenDate, 0.0);
+}
+
+void TestFFFDay::clickingTheSelectedLineAgain_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("stillSelected");
+    QTest::newRow("day") << u"ListD"_s << u"31"_s << QStringList{u"ListD"_s};
+    QTest::newRow("month") << u"ListM"_s << u"04"_s << QStringList{u"ListD"_s, u"ListM"_s};
+}
+
+void TestFFFDay::clickingTheSelectedLineAgain()
+{
+    QFETCH(QString, listName);
+    QFETCH(QString, line);
+    QFETCH(QStringList, stillSelected);
+    // 31 April does not exist, so every list keeps its line and the screen stays open.
+    pick(u"ListD"_s, u"31"_s);
+    pick(u"ListM"_s, u"04"_s);
+    pick(u"ListY"_s, u"2025"_s);
+    QVERIFY(m_picker->isVisible());
+
+    pick(listName, line);
+    for (const auto &name : {u"ListD"_s, u"ListM"_s, u"ListY"_s})
+        QCOMPARE(!list(name)->selectedItems().isEmpty(), stillSelected.contains(name));
+    QVERIFY(m_picker->isVisible());
 }
 
 void TestFFFDay::cancelGivesTheZeroDate()

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,6 +21,9 @@ private slots:
     void hoverWhitensTheCaptionBriefly();
     void disabledRaisesNothing();
     void captionStaysCentredAndNamesTheButton();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void tabShowsTheFocusAndAClickLeavesIt();
 
 private:
     QColor surface() const { return m_button->grab().toImage().pixelColor(3, 3); }
@@ -81,9 +85,6 @@ void TestLabutton::surfaceAndCaptionBothClick()
     const QLabel *caption = m_button->findChild<QLabel *>(u"LLLCaption"_s);
     QTest::mouseClick(m_button, Qt::LeftButton, {}, caption->geometry().center());
     QCOMPARE(clicks.size(), 2);
-    // Keys are not handled.
-    QTest::keyClick(m_button, Qt::Key_Space);
-    QCOMPARE(clicks.size(), 2);
 }
 
 void TestLabutton::hoverWhitensTheCaptionBriefly()
@@ -123,6 +124,55 @@ void TestLabutton::captionStaysCentredAndNamesTheButton()
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_button);
     QCOMPARE(accessible->role(), QAccessible::Button);
     QCOMPARE(accessible->text(QAccessible::Name), u"طباعة الروشتة"_s);
+}
+
+void TestLabutton::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0;
+    QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+}
+
+void TestLabutton::keysPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    QSignalSpy spy(m_button, &Labutton::clicked);
+    m_button->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_button->hasFocus());
+    QTest::keyClick(m_button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(spy.size(), clicks);
+}
+
+void TestLabutton::tabShowsTheFocusAndAClickLeavesIt()
+{
+    auto *box = new QLineEdit(m_window.get());
+    m_window->layout()->addWidget(box);
+    box->show();
+    QTest::qWait(0);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    box->setFocus();
+    auto edge = [this] { return m_button->grab().toImage().pixelColor(1, 1); };
+    QCOMPARE(edge(), Labutton::DefaultColour);
+
+    // The mouse leaves the focus in the box being typed in.
+    QSignalSpy clicks(m_button, &Labutton::clicked);
+    QTest::mouseClick(m_button, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(clicks.size(), 1);
+    QVERIFY(box->hasFocus());
+
+    // Tab reaches it, and a frame shows it has the focus.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(m_button->hasFocus());
+    QCOMPARE(edge(), m_button->palette().color(QPalette::WindowText));
+    QCOMPARE(surface(), Labutton::DefaultColour);
 }
 
 QTEST_MAIN(TestLabutton)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
@@ -61,7 +62,7 @@ void answerInputBox(const QString &answer)
 {
     whenModalOpens<FFFIB>([answer](FFFIB *box) {
         auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
-        QTest::keyClicks(text, answer);
+        typeEachKey(text, answer);
         QTest::keyClick(text, Qt::Key_Return);
     });
 }
@@ -182,6 +183,9 @@ void TestStoredField::mobileRefusals_data()
     } everywhere[] = {
         {"eleven digits", u"01012345678"_s, u"01012345678"_s},
         {"outer spaces dropped", u"  01512345678 "_s, u"01512345678"_s},
+        // As an Arabic keyboard types it, stored as the files have always held mobiles.
+        {"arabic-indic digits", u"٠١٠١٢٣٤٥٦٧٨"_s, u"01012345678"_s},
+        {"persian digits and spaces", u"۱۲ ۱۲۳۴۵۶۷۸"_s, u"12 12345678"_s},
         {"ten digits and a space", u"10 12345678"_s, u"10 12345678"_s},
         {"with spaces, 13 characters", u"0101 234 5678"_s, QString()},
         {"twelve digits", u"010123456789"_s, QString()},

@@ -3,6 +3,8 @@
 #include "screens/common/ClickableLabel.h"
 #include "screens/drugs/FFFDOSE.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -21,6 +23,10 @@ private slots:
     void similarDoses();
     void choosingAndCopying();
     void okRefusesAnEmptyDoseAndClosingChoosesNothing();
+    void theKeyboardConfirms_data();
+    void theKeyboardConfirms();
+    void enterChoosesAnEarlierDoseAndTakesASimilarOne();
+    void aScreenReaderNamesAndPressesOk();
 
 private:
     std::unique_ptr<FFFDOSE> open(int drug);
@@ -150,6 +156,81 @@ void TestFFFDOSE::okRefusesAnEmptyDoseAndClosingChoosesNothing()
     QTest::keyClicks(closed->findChild<QLineEdit *>(u"LLLgen"_s), u"typed"_s);
     closed->close();
     QCOMPARE(m_state->ChosenDose, QString());
+}
+
+void TestFFFDOSE::theKeyboardConfirms_data()
+{
+    QTest::addColumn<bool>("throughOk");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter in the box") << false << int(Qt::Key_Return);
+    QTest::newRow("Tab to OK, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("Tab to OK, Space") << true << int(Qt::Key_Space);
+}
+
+void TestFFFDOSE::theKeyboardConfirms()
+{
+    QFETCH(bool, throughOk);
+    QFETCH(int, key);
+    auto screen = open(4);
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    auto *dose = screen->findChild<QLineEdit *>(u"LLLgen"_s);
+    QVERIFY(dose->hasFocus());
+    QTest::keyClicks(dose, u"1 tab at night"_s);
+    QWidget *target = dose;
+    if (throughOk) {
+        QTest::keyClick(dose, Qt::Key_Tab);
+        target = screen->findChild<ClickableLabel *>(u"LLLOK"_s);
+        QVERIFY(target->hasFocus());
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(m_state->ChosenDose, u"1 tab at night"_s);
+}
+
+void TestFFFDOSE::enterChoosesAnEarlierDoseAndTakesASimilarOne()
+{
+    auto screen = open(2);
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    auto *dose = screen->findChild<QLineEdit *>(u"LLLgen"_s);
+    QTest::keyClicks(dose, u"twice"_s);
+    auto *similar = screen->findChild<QListView *>(u"List2"_s);
+    similar->setFocus(Qt::TabFocusReason);
+    similar->setCurrentIndex(similar->model()->index(0, 0));
+    QTest::keyClick(similar, Qt::Key_Return);
+    // A similar dose is only a start: it waits in the box to be finished.
+    QCOMPARE(dose->text(), u"1 cap twice daily"_s);
+    QVERIFY(dose->hasFocus());
+    QVERIFY(screen->isVisible());
+
+    auto *earlier = screen->findChild<QListView *>(u"List1"_s);
+    earlier->setFocus(Qt::TabFocusReason);
+    earlier->setCurrentIndex(earlier->model()->index(1, 0));
+    QTest::keyClick(earlier, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(m_state->ChosenDose, u"1 cap twice daily"_s);
+}
+
+void TestFFFDOSE::aScreenReaderNamesAndPressesOk()
+{
+    auto screen = open(4);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(screen.get());
+    QCOMPARE(screen->windowTitle(), u"Form1"_s);
+    QCOMPARE(window->text(QAccessible::Name), u"اختيار الجرعة"_s);
+    QVERIFY(!window->text(QAccessible::Description).isEmpty());
+
+    auto *ok = screen->findChild<ClickableLabel *>(u"LLLOK"_s);
+    QCOMPARE(ok->text(), u"OK"_s);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(ok);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), u"موافق"_s);
+    QVERIFY(button->state().focusable);
+    QTest::keyClicks(screen->findChild<QLineEdit *>(u"LLLgen"_s), u"2 tabs"_s);
+    QAccessibleActionInterface *actions = button->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(m_state->ChosenDose, u"2 tabs"_s);
 }
 
 QTEST_MAIN(TestFFFDOSE)

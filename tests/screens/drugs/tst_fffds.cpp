@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/MessageBox.h"
 #include "screens/drugs/FFFDS.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -42,6 +45,13 @@ private slots:
     void jumpCodes();
     void arrowKeys();
     void escapeAndCloseReturnZero();
+    void f10FromAnyBox_data();
+    void f10FromAnyBox();
+    void searchersEmptyOnlyWhenTheUserEntersThem_data();
+    void searchersEmptyOnlyWhenTheUserEntersThem();
+    void typedArabicDigitsFindTheDrug();
+    void closeByKeyboardOrScreenReader_data();
+    void closeByKeyboardOrScreenReader();
 
 private:
     QLineEdit *box(const QString &name) { return m_screen->findChild<QLineEdit *>(name); }
@@ -280,6 +290,116 @@ void TestFFFDS::escapeAndCloseReturnZero()
              u"Select alternative to  PANADOL 500 MG"_s);
     QTest::mouseClick(again.findChild<ClickableLabel *>(u"Label3"_s), Qt::LeftButton);
     QVERIFY(!again.isVisible());
+    QCOMPARE(m_state->SelectedDrug, 0);
+}
+
+void TestFFFDS::f10FromAnyBox_data()
+{
+    QTest::addColumn<QString>("boxName");
+    for (const QString &name : {u"Text1"_s, u"TextPrice"_s, u"TXTSearchTrade2"_s,
+                                u"TextSearcher0"_s, u"TextSearcher1"_s, u"TextSearcher5"_s})
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestFFFDS::f10FromAnyBox()
+{
+    QFETCH(QString, boxName);
+    MessageBox::Recorder messages;
+    QTest::keyClicks(box(u"Text1"_s), u"amoxil"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QCOMPARE(labelText(u"LLLgen"_s), u"AMOXICILLIN"_s);
+    // Back in a box without emptying anything, as after a look at the list.
+    box(boxName)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box(boxName), Qt::Key_F10);
+    QCOMPARE(rows(),
+             (QStringList{u"AMOX 250 SUSP"_s, u"Amoxil 500 mg cap"_s, u"E-MOX 500 MG CAP"_s}));
+    QCOMPARE(messages.texts,
+             QStringList{u"these is the generic substitution of Amoxil 500 mg cap"_s});
+    QVERIFY(list()->hasFocus());
+}
+
+void TestFFFDS::searchersEmptyOnlyWhenTheUserEntersThem_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("Backtab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("click") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("back from another window") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("context menu closed") << int(Qt::PopupFocusReason) << false;
+    QTest::newRow("put there by the program") << int(Qt::OtherFocusReason) << false;
+}
+
+void TestFFFDS::searchersEmptyOnlyWhenTheUserEntersThem()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, emptied);
+    const QStringList gsk{u"Amoxil 500 mg cap"_s, u"AUGMENTIN 1 GM"_s, u"PANADOL 500 MG"_s};
+    for (const QString &name : {u"TextSearcher0"_s, u"TextSearcher1"_s, u"TextSearcher5"_s}) {
+        box(u"TextSearcher5"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box(u"TextSearcher5"_s), u"gsk"_s);
+        QCOMPARE(rows(), gsk);
+        list()->setFocus(Qt::OtherFocusReason);
+        box(name)->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(box(u"TextSearcher5"_s)->text(), emptied ? QString() : u"gsk"_s);
+        QCOMPARE(rows(), emptied ? QStringList{} : gsk);
+        box(u"TextSearcher5"_s)->clear();
+    }
+}
+
+void TestFFFDS::typedArabicDigitsFindTheDrug()
+{
+    // As an Arabic keyboard types them.
+    const auto type = typeEachKey;
+    box(u"TextSearcher0"_s)->setFocus(Qt::TabFocusReason);
+    type(box(u"TextSearcher0"_s), u"١٥٠٠٠"_s);
+    QCOMPARE(rows(), QStringList{u"ZITHROMAX 500"_s});
+    box(u"TextSearcher0"_s)->clear();
+    type(box(u"TextSearcher0"_s), u"۴"_s);
+    QCOMPARE(rows(), QStringList{u"PANADOL 500 MG"_s});
+
+    box(u"TextPrice"_s)->setFocus(Qt::TabFocusReason);
+    type(box(u"TextPrice"_s), u"١٢٫٥"_s);
+    QCOMPARE(rows(),
+             (QStringList{u"Amoxil 500 mg cap"_s, u"BRUFEN 400 MG TAB"_s, u"E-MOX 500 MG CAP"_s}));
+    // The jump codes too.
+    box(u"TextPrice"_s)->clear();
+    type(box(u"TextPrice"_s), u"٩٩٣"_s);
+    QVERIFY(box(u"Text1"_s)->hasFocus());
+}
+
+void TestFFFDS::closeByKeyboardOrScreenReader_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Tab and Enter") << u"Enter"_s;
+    QTest::newRow("Tab and Space") << u"Space"_s;
+    QTest::newRow("screen reader") << u"press action"_s;
+}
+
+void TestFFFDS::closeByKeyboardOrScreenReader()
+{
+    QFETCH(QString, way);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_screen.get());
+    QCOMPARE(m_screen->windowTitle(), u"FFFDS"_s);
+    QCOMPARE(window->text(QAccessible::Name), u"البحث عن دواء"_s);
+
+    auto *close = m_screen->findChild<ClickableLabel *>(u"Label3"_s);
+    QCOMPARE(close->text(), u"x"_s);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(close);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), u"إغلاق"_s);
+
+    QTest::keyClicks(box(u"Text1"_s), u"panadol"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    if (way == u"press action") {
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        for (int presses = 0; presses < 20 && !close->hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(close->hasFocus());
+        QTest::keyClick(close, way == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
+    }
+    QVERIFY(!m_screen->isVisible());
     QCOMPARE(m_state->SelectedDrug, 0);
 }
 

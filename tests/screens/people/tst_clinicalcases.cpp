@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
@@ -23,7 +24,9 @@ private slots:
     void searchFindsTheWordsInOrderIgnoringCase_data();
     void searchFindsTheWordsInOrderIgnoringCase();
     void addingStoresAndPicks();
+    void shortNamesAreRefused_data();
     void shortNamesAreRefused();
+    void enterPicksTheCurrentLine();
     void everyLineOfALongFileIsKept();
     void missingFileCountsAsEmpty();
     void listThatCouldNotBeReadIsNeverWritten_data();
@@ -59,7 +62,7 @@ void TestClinicalCases::addCase(const QString &typed)
 {
     whenModalOpens<FFFIB>([typed](FFFIB *box) {
         auto *text = box->findChild<QLineEdit *>(u"Text1"_s);
-        QTest::keyClicks(text, typed);
+        typeEachKey(text, typed);
         QTest::keyClick(text, Qt::Key_Return);
     });
     QTest::mouseClick(m_screen->findChild<Labutton *>(u"CmdAddCase"_s), Qt::LeftButton);
@@ -135,13 +138,55 @@ void TestClinicalCases::addingStoresAndPicks()
     QCOMPARE(m_state->ReturnText, u"chest pain"_s);
 }
 
+void TestClinicalCases::shortNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("three latin letters") << u" abc  "_s << u"abc"_s;
+    QTest::newRow("asthma in three arabic letters") << u"ربو"_s << u"ربو"_s;
+    QTest::newRow("one letter") << u"س"_s << u"س"_s;
+    // Nothing typed is nothing to explain.
+    QTest::newRow("empty answer") << u"   "_s << QString();
+}
+
 void TestClinicalCases::shortNamesAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
+    MessageBox::Recorder messages;
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(typed);
+    QTRY_VERIFY(!QApplication::activeModalWidget()
+                || QApplication::activeModalWidget() == m_screen.get());
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(readWholeFile(diseasesFile()), QByteArray("chest pain\r\npain in chest\r\nFlu\r\n"));
+    if (refused.isNull()) {
+        QVERIFY(messages.texts.isEmpty());
+        return;
+    }
+    // Why, in words: the name and the four letters it needs.
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().contains(u'"' + refused + u'"'));
+    QVERIFY(messages.texts.first().contains(u"4 أحرف"_s));
+
+    // The same diagnosis written out is taken.
+    addCase(refused + u" شعبي"_s);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+void TestClinicalCases::enterPicksTheCurrentLine()
 {
     m_screen = std::make_unique<FFFClinicalCases>(*m_state);
     m_screen->show();
-    addCase(u" abc  "_s);
-    QVERIFY(m_screen->isVisible());
-    QCOMPARE(readWholeFile(diseasesFile()), QByteArray("chest pain\r\npain in chest\r\nFlu\r\n"));
+    QTest::keyClicks(m_screen->findChild<QLineEdit *>(u"TttSearch"_s), u"pain"_s);
+    auto *view = m_screen->findChild<QListView *>(u"List1"_s);
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_state->ReturnText, u"pain in chest"_s);
 }
 
 void TestClinicalCases::everyLineOfALongFileIsKept()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
 #include "core/common/Dates.h"
 #include "core/drugs/ModDrugs.h"
@@ -226,16 +227,7 @@ void TestFormWritePresc::runScript(ModalScript &script, const std::function<void
 
 void TestFormWritePresc::doubleClickCell(int row, int column)
 {
-    // As the window system delivers a double click: press, release, press, double click,
-    // release (QTest's own double click leaves out the second press).
-    QWidget *viewport = grid()->viewport();
-    const QPoint at = grid()->visualRect(grid()->model()->index(row, column)).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &doubleClick);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    ::doubleClickCell(grid(), row, column);
 }
 
 void TestFormWritePresc::newScript()
@@ -286,7 +278,13 @@ void TestFormWritePresc::theRoadOfOnePrescription()
     runScript(dose, [this] { doubleClickCell(1, 3); });
     QCOMPARE(cell(1, 3), u"1 tab after breakfast"_s);
 
-    doubleClickCell(1, 4);
+    {
+        // Removing a line asks first.
+        MessageBox::Recorder messages;
+        messages.answers = {true};
+        doubleClickCell(1, 4);
+        QCOMPARE(messages.texts.size(), 1);
+    }
     QCOMPARE(cell(1, 1), u"PANADOL 500"_s);
     QCOMPARE(cell(1, 2), u"2.5"_s);
     QCOMPARE(cell(2, 1), QString());
