@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <vector>
 
 namespace Kolvo {
 
@@ -34,5 +36,11 @@ QString WholeNumberText(double value);
 // True for a mobile number of the ranges 010, 011, 012 and 015 followed by eight digits,
 // with or without the leading zero.
 bool IsMobileNumber(QStringView text);
+
+// The alphabetical order of the texts ignoring letter case, equal ones in their order: the index
+// of each text in turn. Each text is folded once, rather than at every comparison.
+std::vector<qsizetype> OrderIgnoringCase(const QStringList &texts);
+// The texts in that order.
+void SortIgnoringCase(QStringList &texts);
 
 } // namespace Kolvo

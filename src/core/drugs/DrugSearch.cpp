@@ -3,6 +3,7 @@
 
 #include "core/common/CodePage1256.h"
 #include "core/common/Numbers.h"
+#include "core/common/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -49,12 +50,10 @@ std::optional<QByteArray> foldedNeedle(QStringView typed)
     return bytes;
 }
 
-void appendFolded(QByteArray &out, QByteArrayView bytes)
+void appendFolded(PackedTexts &texts, QByteArrayView bytes)
 {
     const auto &fold = foldTable().bytes;
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    char *target = out.data() + start;
+    char *target = texts.append(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i)
         target[i] = fold[uchar(bytes[i])];
 }
@@ -66,57 +65,68 @@ bool containsNeedle(QByteArrayView folded, QByteArrayView needle)
         != std::string_view::npos;
 }
 
-} // namespace
+constexpr qsizetype GenericWidth = decltype(DrugRecord::GenericName)::Width;
 
-void SortRows(QStringList &rows)
-{
-    // Each row folded once, rather than at every comparison of the sort.
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.emplace_back(rows[i].toCaseFolded(), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys)
-        sorted.append(std::move(rows[key.second]));
-    rows = std::move(sorted);
-}
+} // namespace
 
 DrugSearch::DrugSearch(const DrugStore &Drugs)
     : m_drugs(Drugs)
 {
-    const qsizetype capacity = Drugs.capacity();
-    m_entries.reserve(std::size_t(capacity));
-    m_names.reserve(capacity * decltype(DrugRecord::TradeName)::Width);
-    m_generics.reserve(capacity * decltype(DrugRecord::GenericName)::Width);
-    m_companies.reserve(capacity * decltype(DrugRecord::Company)::Width);
+    // The drugs in use in record order, then laid out in the rows' order: a search that scans them
+    // in turn lists its rows already sorted, equal names in record order.
+    std::vector<int> numbers;
+    numbers.reserve(std::size_t(Drugs.capacity()));
+    QStringList texts;
+    texts.reserve(Drugs.capacity());
     for (int n = 1; n <= Drugs.capacity(); ++n) {
-        const DrugRecord &drug = Drugs[n];
-        if (drug.isFree())
+        if (Drugs[n].isFree())
             continue;
-        const QByteArrayView name = drug.TradeName.trimmedBytes();
-        m_entries.push_back({n, drug.Price.value(), m_names.size(), name.size()});
-        appendFolded(m_names, name);
+        numbers.push_back(n);
+        texts.append(Drugs[n].TradeName.text());
+    }
+    const std::vector<qsizetype> order = Kolvo::OrderIgnoringCase(texts);
+    const qsizetype count = qsizetype(order.size());
+    m_prices.reserve(order.size());
+    m_rows.reserve(count);
+    m_names.reserve(count, count * decltype(DrugRecord::TradeName)::Width);
+    m_generics.reserve(count, count * GenericWidth);
+    m_companies.reserve(count, count * decltype(DrugRecord::Company)::Width);
+    m_storedGenerics.reserve(count * GenericWidth);
+    for (const qsizetype i : order) {
+        const DrugRecord &drug = Drugs[numbers[std::size_t(i)]];
+        m_prices.push_back(drug.Price.value());
+        m_rows.append(texts[i]);
+        appendFolded(m_names, drug.TradeName.trimmedBytes());
         appendFolded(m_generics, drug.GenericName.bytes());
         appendFolded(m_companies, drug.Company.bytes());
+        m_storedGenerics.append(drug.GenericName.bytes());
     }
 }
 
 template <typename Accept> QStringList DrugSearch::collect(Accept accept) const
 {
     QStringList rows;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (accept(m_entries[i], i))
-            rows.append(m_drugs[m_entries[i].number].TradeName.text());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (accept(i))
+            rows.append(m_rows[i]);
     }
-    SortRows(rows);
+    return rows;
+}
+
+QStringList DrugSearch::containing(const PackedTexts &texts, QStringView typed) const
+{
+    const auto needle = foldedNeedle(typed);
+    if (!needle)
+        return {};
+    QStringList rows;
+    texts.forEachContaining(*needle, [&](qsizetype i) { rows.append(m_rows[i]); });
     return rows;
 }
 
 QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
 {
+    if (price == 0)
+        return containing(m_names, typed);
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
@@ -124,11 +134,12 @@ QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (!wanted)
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        return (price == 0 || entry.price == *wanted)
-            && containsNeedle(QByteArrayView(m_names).sliced(entry.name, entry.nameLength),
-                              *needle);
+    QStringList rows;
+    m_names.forEachContaining(*needle, [&](qsizetype i) {
+        if (m_prices[std::size_t(i)] == *wanted)
+            rows.append(m_rows[i]);
     });
+    return rows;
 }
 
 QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const
@@ -137,10 +148,12 @@ QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView q
     const auto second = foldedNeedle(qualifier);
     if (!first || !second)
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        const QByteArrayView name = QByteArrayView(m_names).sliced(entry.name, entry.nameLength);
-        return containsNeedle(name, *first) && containsNeedle(name, *second);
+    QStringList rows;
+    m_names.forEachContaining(*first, [&](qsizetype i) {
+        if (containsNeedle(m_names.text(i), *second))
+            rows.append(m_rows[i]);
     });
+    return rows;
 }
 
 QStringList DrugSearch::ByPrice(double price) const
@@ -148,7 +161,7 @@ QStringList DrugSearch::ByPrice(double price) const
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (price == 0 || !wanted)
         return {};
-    return collect([&wanted](const Entry &entry, std::size_t) { return entry.price == *wanted; });
+    return collect([&](qsizetype i) { return m_prices[std::size_t(i)] == *wanted; });
 }
 
 QStringList DrugSearch::ByNumber(double number) const
@@ -161,26 +174,12 @@ QStringList DrugSearch::ByNumber(double number) const
 
 QStringList DrugSearch::ByGenericName(QStringView typed) const
 {
-    const auto needle = foldedNeedle(typed);
-    if (!needle)
-        return {};
-    constexpr qsizetype Width = decltype(DrugRecord::GenericName)::Width;
-    return collect([&](const Entry &, std::size_t i) {
-        return containsNeedle(QByteArrayView(m_generics).sliced(qsizetype(i) * Width, Width),
-                              *needle);
-    });
+    return containing(m_generics, typed);
 }
 
 QStringList DrugSearch::ByCompany(QStringView typed) const
 {
-    const auto needle = foldedNeedle(typed);
-    if (!needle)
-        return {};
-    constexpr qsizetype Width = decltype(DrugRecord::Company)::Width;
-    return collect([&](const Entry &, std::size_t i) {
-        return containsNeedle(QByteArrayView(m_companies).sliced(qsizetype(i) * Width, Width),
-                              *needle);
-    });
+    return containing(m_companies, typed);
 }
 
 QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
@@ -188,7 +187,8 @@ QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
     QByteArray wanted(genericName.size(), Qt::Uninitialized);
     if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        return m_drugs[entry.number].GenericName.equalsTrimmed(wanted);
+    return collect([&](qsizetype i) {
+        return FixedTextDetail::trimmedEquals(
+            QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted);
     });
 }
