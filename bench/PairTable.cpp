@@ -39,8 +39,8 @@ void PairTable::ReportRuns(const std::vector<Run> &runs)
         if (run.run_type == Run::RT_Aggregate && !median)
             continue;
         Figure figure;
-        figure.ms
-            = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        figure.ms = (m_cpuTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime())
+            / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
         figure.median = median;
         figure.failed = run.error_occurred;
         figure.counters = run.counters;
@@ -74,6 +74,8 @@ void PairTable::Finalize()
 {
     ConsoleReporter::Finalize();
     std::FILE *out = stdout;
+    if (m_cpuTime)
+        std::fprintf(out, "\nCPU times (QUORVEL_BENCH_CPU_TIME is set):\n");
     std::fprintf(out,
                  "\n| Measurement | Quorvel | Yardstick | Ratio | Target |\n"
                  "|---|---|---|---|---|\n");

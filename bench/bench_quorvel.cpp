@@ -610,7 +610,7 @@ void addTargets()
                         4});
     }
     PairTable::add({"Peak memory, full folder and a prescription's every screen opened once",
-                    "PeakMemory",
+                    "PeakMemory/iterations:1",
                     {},
                     PairTable::Goal::AtMostCounter,
                     120,

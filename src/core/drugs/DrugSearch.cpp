@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -67,24 +68,100 @@ bool containsNeedle(QByteArrayView folded, QByteArrayView needle)
 
 constexpr qsizetype GenericWidth = decltype(DrugRecord::GenericName)::Width;
 
+// Each code-page byte's place in the order of the characters' folded forms, so that names compare
+// as their folded texts do by comparing bytes. Empty when some character folds to more than one
+// UTF-16 unit, where only folded texts compare right.
+struct SortWeights
+{
+    std::optional<std::array<char, 256>> bytes;
+    SortWeights()
+    {
+        std::array<char16_t, 256> folded{};
+        for (int b = 0; b < 256; ++b) {
+            const QString one = QString(Kolvo::Cp1256ToChar(uchar(b))).toCaseFolded();
+            if (one.size() != 1)
+                return;
+            folded[std::size_t(b)] = one[0].unicode();
+        }
+        std::array<char16_t, 256> distinct = folded;
+        std::sort(distinct.begin(), distinct.end());
+        const auto end = std::unique(distinct.begin(), distinct.end());
+        std::array<char, 256> weights{};
+        for (std::size_t b = 0; b < 256; ++b)
+            weights[b]
+                = char(std::lower_bound(distinct.begin(), end, folded[b]) - distinct.begin());
+        bytes = weights;
+    }
+};
+
+// The rows' order of the drugs, whose row texts are given: their names ignoring letter case,
+// equal names in record order. Compared as weighted bytes, which is much faster than comparing
+// folded texts (a search screen opens in a few milliseconds).
+template <typename Drugs>
+std::vector<qsizetype> rowOrder(const DrugStore &Catalogue, const Drugs &drugs,
+                                const QStringList &texts)
+{
+    static const SortWeights weights;
+    if (!weights.bytes)
+        return Kolvo::OrderIgnoringCase(texts);
+    // The row text is the name without NULs and outer spaces: its bytes, NULs inside dropped.
+    QByteArray keys;
+    std::vector<qsizetype> starts{0};
+    starts.reserve(drugs.size() + 1);
+    for (const auto &drug : drugs) {
+        for (const char byte : Catalogue[drug.number].TradeName.trimmedBytes()) {
+            if (byte != '\0')
+                keys.append((*weights.bytes)[uchar(byte)]);
+        }
+        starts.push_back(keys.size());
+    }
+    auto key = [&](qsizetype i) {
+        return std::string_view(keys.constData() + starts[std::size_t(i)],
+                                std::size_t(starts[std::size_t(i) + 1] - starts[std::size_t(i)]));
+    };
+    std::vector<qsizetype> order(drugs.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+    return order;
+}
+
 } // namespace
 
 DrugSearch::DrugSearch(const DrugStore &Drugs)
     : m_drugs(Drugs)
 {
-    // The drugs in use in record order, then laid out in the rows' order: a search that scans them
-    // in turn lists its rows already sorted, equal names in record order.
-    std::vector<int> numbers;
-    numbers.reserve(std::size_t(Drugs.capacity()));
-    QStringList texts;
-    texts.reserve(Drugs.capacity());
+    // The drugs in use read once in record order (the catalogue is 28 MB: read in any other order,
+    // a cache miss per field), then laid out in the rows' order from these copies: a search that
+    // scans them in turn lists its rows already sorted, equal names in record order.
+    struct Drug
+    {
+        int number;
+        float price;
+        QString text;
+        std::array<char, GenericWidth> generic;
+    };
+    std::vector<Drug> drugs;
+    drugs.reserve(std::size_t(Drugs.capacity()));
+    PackedTexts names;
+    PackedTexts generics;
+    PackedTexts companies;
     for (int n = 1; n <= Drugs.capacity(); ++n) {
-        if (Drugs[n].isFree())
+        const DrugRecord &drug = Drugs[n];
+        if (drug.isFree())
             continue;
-        numbers.push_back(n);
-        texts.append(Drugs[n].TradeName.text());
+        Drug copy{n, drug.Price.value(), drug.TradeName.text(), {}};
+        std::copy_n(drug.GenericName.bytes().data(), GenericWidth, copy.generic.data());
+        drugs.push_back(std::move(copy));
+        appendFolded(names, drug.TradeName.trimmedBytes());
+        appendFolded(generics, drug.GenericName.bytes());
+        appendFolded(companies, drug.Company.bytes());
     }
-    const std::vector<qsizetype> order = Kolvo::OrderIgnoringCase(texts);
+    QStringList texts;
+    texts.reserve(qsizetype(drugs.size()));
+    for (const Drug &drug : drugs)
+        texts.append(drug.text);
+    const std::vector<qsizetype> order = rowOrder(Drugs, drugs, texts);
     const qsizetype count = qsizetype(order.size());
     m_prices.reserve(order.size());
     m_rows.reserve(count);
@@ -92,14 +169,17 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
     m_generics.reserve(count, count * GenericWidth);
     m_companies.reserve(count, count * decltype(DrugRecord::Company)::Width);
     m_storedGenerics.reserve(count * GenericWidth);
+    auto copy = [](PackedTexts &to, QByteArrayView text) {
+        std::copy(text.begin(), text.end(), to.append(text.size()));
+    };
     for (const qsizetype i : order) {
-        const DrugRecord &drug = Drugs[numbers[std::size_t(i)]];
-        m_prices.push_back(drug.Price.value());
-        m_rows.append(texts[i]);
-        appendFolded(m_names, drug.TradeName.trimmedBytes());
-        appendFolded(m_generics, drug.GenericName.bytes());
-        appendFolded(m_companies, drug.Company.bytes());
-        m_storedGenerics.append(drug.GenericName.bytes());
+        const Drug &drug = drugs[std::size_t(i)];
+        m_prices.push_back(drug.price);
+        m_rows.append(drug.text);
+        copy(m_names, names.text(i));
+        copy(m_generics, generics.text(i));
+        copy(m_companies, companies.text(i));
+        m_storedGenerics.append(drug.generic.data(), GenericWidth);
     }
 }
 

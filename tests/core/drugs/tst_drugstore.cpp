@@ -257,7 +257,8 @@ void TestDrugStore::searchesListRowsInOrder_data()
     const QStringList amox{u"amox"_s, u"AMOX"_s, u"Amoxil"_s};
     QTest::newRow("equal names ignoring case, in record order") << u"name"_s << u"AMOX"_s << amox;
     QTest::newRow("nothing typed: every drug in use")
-        << u"name"_s << QString() << (amox + QStringList{u"DOL 500"_s, u"PANA"_s});
+        << u"name"_s << QString()
+        << (amox + QStringList{u"DOL 500"_s, u"PANA"_s, u"\u00E9clair"_s, u"اموكسيل"_s});
     // The searched texts lie side by side in the rows' order; no match may run from one into the
     // next.
     QTest::newRow("not across two names") << u"name"_s << u"xam"_s << QStringList{};
@@ -289,9 +290,14 @@ void TestDrugStore::searchesListRowsInOrder()
         const char16_t *company;
         float price;
     } drugs[] = {
-        {1, u"PANA", u"AMOXICILLIN", u"GSK", 12.5f}, {2, u"DOL 500", u"IBUPROFEN", u"Pharco", 20},
-        {5, u"AMOX", u"AMOXICILLIN", u"GSK", 7},     {3, u"amox", u"Amoxicillin", u"Pharco", 7},
+        {1, u"PANA", u"AMOXICILLIN", u"GSK", 12.5f},
+        {2, u"DOL 500", u"IBUPROFEN", u"Pharco", 20},
+        {5, u"AMOX", u"AMOXICILLIN", u"GSK", 7},
+        {3, u"amox", u"Amoxicillin", u"Pharco", 7},
         {9, u"Amoxil", u"AMOXIL", u"Abbott", 12.5f},
+        // In the code page the Arabic letter comes first; in the rows' order, the Latin one.
+        {11, u"اموكسيل", u"X", u"Y", 1},
+        {12, u"\u00E9clair", u"X", u"Y", 1},
     };
     for (const auto &drug : drugs) {
         (*m_drugs)[drug.number].TradeName.setText(QString::fromUtf16(drug.name));
