@@ -7,11 +7,12 @@
 struct sqlite3;
 class ProgramState;
 
-// The same catalogue rows in an in-memory SQLite database, the yardstick for the searches.
+// The same rows in an in-memory SQLite database, the yardstick for the searches: the drug
+// catalogue, the patients' and doctors' names, the case list and the distinct stored doses.
 class SqliteCatalogue
 {
 public:
-    explicit SqliteCatalogue(const ProgramState &state);
+    SqliteCatalogue(const ProgramState &state, const QStringList &caseEntries);
     ~SqliteCatalogue();
     SqliteCatalogue(const SqliteCatalogue &) = delete;
     SqliteCatalogue &operator=(const SqliteCatalogue &) = delete;
@@ -21,5 +22,6 @@ public:
                      double number = 0) const;
 
 private:
+    void exec(const char *sql) const;
     sqlite3 *m_db = nullptr;
 };

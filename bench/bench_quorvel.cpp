@@ -3,6 +3,7 @@
 // in the same run: a plain read of the same bytes for the loads, SQLite for the searches.
 #include "DataTool.h"
 #include "FullFolder.h"
+#include "PairTable.h"
 #include "SqliteCatalogue.h"
 #include "core/accounts/Accounts.h"
 #include "core/app/ProgramState.h"
@@ -19,30 +20,54 @@
 #include "core/people/NamesByMobile.h"
 #include "core/people/PeopleSearch.h"
 #include "core/store/ModPresc.h"
+#include "screens/app/FormMain.h"
+#include "screens/common/MessageBox.h"
+#include "screens/drugs/FFFDOSE.h"
 #include "screens/drugs/FFFDS.h"
 #include "screens/drugs/FormDrugsEditor.h"
+#include "screens/people/FFFClinicalCases.h"
+#include "screens/people/FFFDoctor.h"
+#include "screens/people/FFFPat.h"
+#include "screens/prescription/FormLabs.h"
+#include "screens/prescription/FormScan.h"
+#include "screens/prescription/FormWritePresc.h"
+#include "screens/print/PrescriptionPrinter.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
+// One catalogue with its search index and its SQLite yardstick: the generated one, and the real
+// Egyptian list when it is beside the project.
+struct Catalogue
 {
-    QString programFolder;
-    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
     std::unique_ptr<ProgramState> state;
     std::unique_ptr<SqliteCatalogue> sqlite;
     std::unique_ptr<DrugSearch> search;
+};
+
+struct Fixture
+{
+    QString programFolder;
+    QString emptyFolder;
+    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
+    Catalogue generated;
+    Catalogue real; // empty without the Egyptian list
+    // The generated catalogue's, as most measurements use them.
+    ProgramState *state = nullptr;
+    SqliteCatalogue *sqlite = nullptr;
     QStringList caseEntries;
     double peakMegabytes = 0;
 };
@@ -51,6 +76,17 @@ Fixture *fixture = nullptr;
 
 const QStringList DataFiles
     = {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s, u"PI.PCL"_s};
+
+template <typename Search> void runSearch(benchmark::State &run, Search search)
+{
+    qsizetype rows = 0;
+    for (auto _ : run) {
+        const auto result = search();
+        rows = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    run.counters["rows"] = double(rows);
+}
 
 void LoadAllStores(benchmark::State &run)
 {
@@ -110,110 +146,6 @@ void DataToolCheck(benchmark::State &run)
 }
 BENCHMARK(DataToolCheck)->Unit(benchmark::kMillisecond);
 
-// Each drug search beside the SQLite query that answers the same question.
-template <typename Search> void runSearch(benchmark::State &run, Search search)
-{
-    qsizetype rows = 0;
-    for (auto _ : run) {
-        const QStringList result = search();
-        rows = result.size();
-        benchmark::DoNotOptimize(result);
-    }
-    run.counters[u"rows"_s.toStdString()] = double(rows);
-}
-
-void TradeName(benchmark::State &run)
-{
-    runSearch(run, [] { return fixture->search->ByTradeName(u"mox"_s); });
-}
-void TradeNameSqlite(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return fixture->sqlite->rows("SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
-                                     "ORDER BY name COLLATE NOCASE",
-                                     {u"mox"_s});
-    });
-}
-void TradeNameAndQualifier(benchmark::State &run)
-{
-    runSearch(run, [] { return fixture->search->ByTradeNameAndQualifier(u"pan"_s, u"500"_s); });
-}
-void TradeNameAndQualifierSqlite(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return fixture->sqlite->rows("SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
-                                     "AND name LIKE '%' || ? || '%' ORDER BY name COLLATE NOCASE",
-                                     {u"pan"_s, u"500"_s});
-    });
-}
-void Price(benchmark::State &run)
-{
-    runSearch(run, [] { return fixture->search->ByPrice(12.5); });
-}
-void PriceSqlite(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return fixture->sqlite->rows(
-            "SELECT name FROM drugs WHERE price = ? ORDER BY name COLLATE NOCASE", {}, 12.5);
-    });
-}
-void GenericName(benchmark::State &run)
-{
-    runSearch(run, [] { return fixture->search->ByGenericName(u"cillin"_s); });
-}
-void GenericNameSqlite(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return fixture->sqlite->rows("SELECT name FROM drugs WHERE generic LIKE '%' || ? || '%' "
-                                     "ORDER BY name COLLATE NOCASE",
-                                     {u"cillin"_s});
-    });
-}
-void Company(benchmark::State &run)
-{
-    runSearch(run, [] { return fixture->search->ByCompany(u"pharco"_s); });
-}
-void CompanySqlite(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return fixture->sqlite->rows("SELECT name FROM drugs WHERE company LIKE '%' || ? || '%' "
-                                     "ORDER BY name COLLATE NOCASE",
-                                     {u"pharco"_s});
-    });
-}
-void Substitution(benchmark::State &run)
-{
-    const QString generic = fixture->state->Drugs[1].GenericName.text();
-    runSearch(run, [&] { return fixture->search->GenericSubstitutes(generic); });
-}
-void SubstitutionSqlite(benchmark::State &run)
-{
-    const QString generic = fixture->state->Drugs[1].GenericName.rawText();
-    runSearch(run, [&] {
-        return fixture->sqlite->rows(
-            "SELECT name FROM drugs WHERE generic = ? ORDER BY name COLLATE NOCASE", {generic});
-    });
-}
-// What the search screen does once when it opens.
-void SearchScreenOpening(benchmark::State &run)
-{
-    for (auto _ : run)
-        benchmark::DoNotOptimize(DrugSearch(fixture->state->Drugs));
-}
-BENCHMARK(SearchScreenOpening)->Unit(benchmark::kMillisecond);
-BENCHMARK(TradeName)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TradeNameSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TradeNameAndQualifier)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TradeNameAndQualifierSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Price)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PriceSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(GenericName)->Unit(benchmark::kMicrosecond);
-BENCHMARK(GenericNameSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Company)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CompanySqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Substitution)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SubstitutionSqlite)->Unit(benchmark::kMicrosecond);
-
 void DosePickerLoad(benchmark::State &run)
 {
     const int drug = fixture->state->PrescriptionTable[1].DrugNo[1].value();
@@ -227,50 +159,12 @@ void DosePickerLoad(benchmark::State &run)
 }
 BENCHMARK(DosePickerLoad)->Unit(benchmark::kMillisecond);
 
-void DosePickerKeystroke(benchmark::State &run)
-{
-    const DoseIndex::SimilarDoses similar(fixture->state->PrescriptionTable);
-    runSearch(run, [&] { return similar.matching(u"tab 8"_s); });
-}
-BENCHMARK(DosePickerKeystroke)->Unit(benchmark::kMicrosecond);
-
-void PatientPickerKeystroke(benchmark::State &run)
-{
-    runSearch(run, [] {
-        return NamesMatching(fixture->state->PatientTable, &PatientRecord::Name, u"محمد ع"_s);
-    });
-}
-BENCHMARK(PatientPickerKeystroke)->Unit(benchmark::kMicrosecond);
-
-void ClinicalCaseSearch(benchmark::State &run)
-{
-    runSearch(run, [] { return ClinicalCases::Search(fixture->caseEntries, u"flu 1"_s); });
-}
-BENCHMARK(ClinicalCaseSearch)->Unit(benchmark::kMicrosecond);
-
 void SaveOnePrescription(benchmark::State &run)
 {
     for (auto _ : run)
         benchmark::DoNotOptimize(SavePrescription(fixture->state->PrescriptionTable, 2500));
 }
 BENCHMARK(SaveOnePrescription)->Unit(benchmark::kMicrosecond);
-
-// One key typed in the real search screen, from the key press to the list model refilled.
-void SearchScreenKeystroke(benchmark::State &run)
-{
-    FFFDS screen(*fixture->state);
-    screen.show();
-    auto *box = screen.findChild<QLineEdit *>(u"Text1"_s);
-    box->setText(u"mo"_s);
-    bool typed = false;
-    for (auto _ : run) {
-        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
-                        typed ? QString() : u"x"_s);
-        QApplication::sendEvent(box, &press);
-        typed = !typed;
-    }
-}
-BENCHMARK(SearchScreenKeystroke)->Unit(benchmark::kMillisecond);
 
 // The catalogue editor's completion panel: every key release scans all 20000 records (and, for
 // the generic name, the built-in names).
@@ -322,28 +216,6 @@ void DrugEyeFill(benchmark::State &run)
 }
 BENCHMARK(DrugEyeFill)->Unit(benchmark::kMillisecond);
 
-// The real Egyptian list (25070 products) read and added to an empty catalogue.
-void CsvImportRealList(benchmark::State &run)
-{
-    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/../shared/data/egyptian-drugs.csv"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        run.SkipWithError("the Egyptian drug list is not beside the project");
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    CsvMapping columns;
-    columns[CsvField::TradeName] = 0;
-    columns[CsvField::GenericName] = 2;
-    columns[CsvField::Company] = 3;
-    columns[CsvField::Price] = 6;
-    for (auto _ : run) {
-        DrugStore empty(fixture->state->Drugs.path(), MaxDrugs);
-        const CsvTable table = ParseCsv(bytes);
-        benchmark::DoNotOptimize(AddDrugsFromCsv(empty, table, columns, true));
-    }
-}
-BENCHMARK(CsvImportRealList)->Unit(benchmark::kMillisecond);
-
 // The accounts list over every prescription of the folder (all 5000 are paid): the names come
 // from an index of the mobiles built once per list, beside the same list naming each line by a
 // scan of the patient and doctor tables.
@@ -389,13 +261,279 @@ void AccountsListScanPerLine(benchmark::State &run)
 }
 BENCHMARK(AccountsListScanPerLine)->Unit(benchmark::kMillisecond);
 
-void PeakMemory(benchmark::State &run)
+// The real Egyptian list (25070 products) beside the project, or nothing.
+std::optional<QByteArray> realListBytes()
+{
+    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/../shared/data/egyptian-drugs.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+CsvImportSummary addRealList(DrugStore &Drugs, const QByteArray &bytes)
+{
+    CsvMapping columns;
+    columns[CsvField::TradeName] = 0;
+    columns[CsvField::GenericName] = 2;
+    columns[CsvField::Company] = 3;
+    columns[CsvField::Price] = 6;
+    return AddDrugsFromCsv(Drugs, ParseCsv(bytes), columns, true);
+}
+
+// The real Egyptian list (25070 products) read and added to an empty catalogue.
+void CsvImportRealList(benchmark::State &run)
+{
+    const std::optional<QByteArray> bytes = realListBytes();
+    if (!bytes) {
+        run.SkipWithError("the Egyptian drug list is not beside the project");
+        return;
+    }
+    for (auto _ : run) {
+        DrugStore empty(fixture->state->Drugs.path(), MaxDrugs);
+        benchmark::DoNotOptimize(addRealList(empty, *bytes));
+    }
+}
+BENCHMARK(CsvImportRealList)->Unit(benchmark::kMillisecond);
+
+// ---- The searches of the search screen and the pickers, each beside SQLite ----------------------
+
+using Rows = std::function<QStringList()>;
+
+struct SearchPair
+{
+    std::string name;
+    std::string caption;
+    Rows ours;
+    Rows yardstick;
+};
+
+// Registers the search and its yardstick after checking once, outside the timing, that both give
+// the same rows in the same order.
+void registerPair(const SearchPair &pair)
+{
+    const QStringList ours = pair.ours();
+    const QStringList theirs = pair.yardstick();
+    const bool same = ours == theirs;
+    if (!same) {
+        qsizetype first = 0;
+        while (first < ours.size() && first < theirs.size() && ours[first] == theirs[first])
+            ++first;
+        fprintf(stderr, "%s: %lld rows against SQLite's %lld, first difference at row %lld\n",
+                pair.name.c_str(), qlonglong(ours.size()), qlonglong(theirs.size()),
+                qlonglong(first));
+    }
+    for (const auto &[name, rows] :
+         {std::pair{pair.name, pair.ours}, std::pair{pair.name + "Sqlite", pair.yardstick}}) {
+        benchmark::RegisterBenchmark(name.c_str(), [rows = rows, same](benchmark::State &run) {
+            if (!same) {
+                run.SkipWithError("not the rows SQLite gives");
+                return;
+            }
+            runSearch(run, rows);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    PairTable::add({pair.caption, pair.name, pair.name + "Sqlite", PairTable::Goal::FasterBy, 4});
+}
+
+const char *const TradeNameSql = "SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
+                                 "ORDER BY name COLLATE NOCASE, number";
+
+// What the patient picker does once when it opens.
+void PatientPickerOpening(benchmark::State &run)
 {
     for (auto _ : run)
-        benchmark::DoNotOptimize(fixture->peakMegabytes);
-    run.counters["peak_MB"] = fixture->peakMegabytes;
+        benchmark::DoNotOptimize(NameSearch(fixture->state->PatientTable, &PatientRecord::Name));
 }
-BENCHMARK(PeakMemory)->Iterations(1);
+BENCHMARK(PatientPickerOpening)->Unit(benchmark::kMillisecond);
+
+// What the search screen does once when it opens.
+void SearchScreenOpening(benchmark::State &run)
+{
+    for (auto _ : run)
+        benchmark::DoNotOptimize(DrugSearch(fixture->state->Drugs));
+}
+BENCHMARK(SearchScreenOpening)->Unit(benchmark::kMillisecond);
+
+// The seven searches of the search screen over one catalogue.
+void registerDrugSearches(const Catalogue &c, const std::string &prefix, const std::string &where)
+{
+    const DrugSearch &search = *c.search;
+    const SqliteCatalogue &sqlite = *c.sqlite;
+    const DrugStore &drugs = c.state->Drugs;
+    // A price and a generic name that several drugs share, and a record in use.
+    const double price = double(drugs[7].Price.value());
+    const QString generic = drugs[7].GenericName.text();
+    const int number = 1234;
+    const std::vector<SearchPair> pairs = {
+        {prefix + "TradeName", "Trade name \"mox\"" + where,
+         [&search] { return search.ByTradeName(u"mox"_s); },
+         [&sqlite] { return sqlite.rows(TradeNameSql, {u"mox"_s}); }},
+        {prefix + "TradeNameShort", "Trade name \"a\"" + where,
+         [&search] { return search.ByTradeName(u"a"_s); },
+         [&sqlite] { return sqlite.rows(TradeNameSql, {u"a"_s}); }},
+        {prefix + "TradeNameAndQualifier", "Trade name \"pan\" with qualifier \"500\"" + where,
+         [&search] { return search.ByTradeNameAndQualifier(u"pan"_s, u"500"_s); },
+         [&sqlite] {
+             return sqlite.rows("SELECT name FROM drugs WHERE name LIKE '%' || ? || '%' "
+                                "AND name LIKE '%' || ? || '%' ORDER BY name COLLATE NOCASE, "
+                                "number",
+                                {u"pan"_s, u"500"_s});
+         }},
+        {prefix + "Price", "Exact price of drug 7" + where,
+         [&search, price] { return search.ByPrice(price); },
+         [&sqlite, price] {
+             return sqlite.rows(
+                 "SELECT name FROM drugs WHERE price = ? ORDER BY name COLLATE NOCASE, number", {},
+                 price);
+         }},
+        {prefix + "DrugNumber", "Drug number 1234" + where,
+         [&search] { return search.ByNumber(number); },
+         [&sqlite] { return sqlite.rows("SELECT name FROM drugs WHERE number = ?", {}, number); }},
+        {prefix + "GenericName", "Generic name \"cillin\"" + where,
+         [&search] { return search.ByGenericName(u"cillin"_s); },
+         [&sqlite] {
+             return sqlite.rows("SELECT name FROM drugs WHERE generic LIKE '%' || ? || '%' "
+                                "ORDER BY name COLLATE NOCASE, number",
+                                {u"cillin"_s});
+         }},
+        {prefix + "Company", "Company \"pharco\"" + where,
+         [&search] { return search.ByCompany(u"pharco"_s); },
+         [&sqlite] {
+             return sqlite.rows("SELECT name FROM drugs WHERE company LIKE '%' || ? || '%' "
+                                "ORDER BY name COLLATE NOCASE, number",
+                                {u"pharco"_s});
+         }},
+        {prefix + "Substitution", "Generic substitution of drug 7" + where,
+         [&search, generic] { return search.GenericSubstitutes(generic); },
+         [&sqlite, generic] {
+             return sqlite.rows("SELECT name FROM drugs WHERE trim(generic, ' ') = ? "
+                                "ORDER BY name COLLATE NOCASE, number",
+                                {generic});
+         }},
+    };
+    for (const SearchPair &pair : pairs)
+        registerPair(pair);
+}
+
+// The dose picker's and the people pickers' searches over the full folder.
+void registerPickerSearches()
+{
+    // Each picker builds its index once when it opens.
+    static const DoseIndex::SimilarDoses doses(fixture->state->PrescriptionTable);
+    static const NameSearch patients(fixture->state->PatientTable, &PatientRecord::Name);
+    static const NameSearch doctors(fixture->state->DoctorTable, &DoctorRecord::Name);
+    static const ClinicalCases::Searcher cases(fixture->caseEntries);
+    const SqliteCatalogue &sqlite = *fixture->sqlite;
+    const char *const DoseSql = "SELECT trim(dose, ' '), MIN(number) AS first FROM doses "
+                                "WHERE dose GLOB '*' || replace(?, ' ', '*') || '*' "
+                                "GROUP BY trim(dose, ' ') COLLATE NOCASE ORDER BY first";
+    const char *const PatientSql
+        = "SELECT name FROM patients WHERE name GLOB '*' || ? || '*' ORDER BY number";
+    const char *const CaseSql = "SELECT trim(entry, ' ') FROM cases "
+                                "WHERE entry LIKE '%' || replace(?, ' ', '%') || '%' "
+                                "ORDER BY trim(entry, ' ') COLLATE NOCASE, number";
+    const std::vector<SearchPair> pairs = {
+        {"DosePicker", "Dose picker \"tab 8\"", [] { return doses.matching(u"tab 8"_s); },
+         [&sqlite, DoseSql] { return sqlite.rows(DoseSql, {u"tab 8"_s}); }},
+        {"DosePickerShort", "Dose picker \"a\"", [] { return doses.matching(u"a"_s); },
+         [&sqlite, DoseSql] { return sqlite.rows(DoseSql, {u"a"_s}); }},
+        {"PatientPicker", "Patient picker \"محمد ع\"",
+         [] { return patients.matching(u"محمد ع"_s); },
+         [&sqlite, PatientSql] { return sqlite.rows(PatientSql, {u"محمد ع"_s}); }},
+        {"PatientPickerShort", "Patient picker \"م\"", [] { return patients.matching(u"م"_s); },
+         [&sqlite, PatientSql] { return sqlite.rows(PatientSql, {u"م"_s}); }},
+        {"DoctorPicker", "Doctor picker \"محمد\"", [] { return doctors.matching(u"محمد"_s); },
+         [&sqlite] {
+             return sqlite.rows(
+                 "SELECT name FROM doctors WHERE name GLOB '*' || ? || '*' ORDER BY number",
+                 {u"محمد"_s});
+         }},
+        {"CasePicker", "Case picker \"flu 1\"", [] { return cases.search(u"flu 1"_s); },
+         [&sqlite, CaseSql] { return sqlite.rows(CaseSql, {u"flu 1"_s}); }},
+        {"CasePickerShort", "Case picker \"i\"", [] { return cases.search(u"i"_s); },
+         [&sqlite, CaseSql] { return sqlite.rows(CaseSql, {u"i"_s}); }},
+    };
+    for (const SearchPair &pair : pairs)
+        registerPair(pair);
+}
+
+// ---- Key press to the list painted
+// ---------------------------------------------------------------
+
+// Types the last character of `query` into the box holding the rest, from the key press to the
+// list refilled and its viewport repainted; the box is set back (untimed) before each press.
+void typeAndPaint(benchmark::State &run, QLineEdit *box, QListView *list, const QString &query)
+{
+    const QString before = query.chopped(1);
+    const QChar last = query.back();
+    const int key = last.unicode() < 128 ? last.toUpper().unicode() : int(Qt::Key_unknown);
+    for (auto _ : run) {
+        run.PauseTiming();
+        box->setText(before);
+        QApplication::processEvents();
+        run.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(last));
+        QApplication::sendEvent(box, &press);
+        list->viewport()->repaint();
+    }
+    run.counters["rows"] = double(list->model()->rowCount());
+}
+
+void SearchScreenPainted(benchmark::State &run, QString query)
+{
+    if (query.isEmpty())
+        query = fixture->state->Drugs[7].TradeName.text().left(14).toLower();
+    FFFDS screen(*fixture->state);
+    screen.show();
+    QApplication::processEvents();
+    typeAndPaint(run, screen.findChild<QLineEdit *>(u"Text1"_s),
+                 screen.findChild<QListView *>(u"List1"_s), query);
+}
+BENCHMARK_CAPTURE(SearchScreenPainted, Short, u"ta"_s)->Unit(benchmark::kMillisecond);
+// A long query matching few: the start of a drug's name.
+BENCHMARK_CAPTURE(SearchScreenPainted, Long, QString())->Unit(benchmark::kMillisecond);
+
+void DosePickerPainted(benchmark::State &run, const QString &query)
+{
+    fixture->state->SelectedDrug = fixture->state->PrescriptionTable[1].DrugNo[1].value();
+    FFFDOSE picker(*fixture->state);
+    picker.show();
+    QApplication::processEvents();
+    typeAndPaint(run, picker.findChild<QLineEdit *>(u"LLLgen"_s),
+                 picker.findChild<QListView *>(u"List2"_s), query);
+}
+BENCHMARK_CAPTURE(DosePickerPainted, Short, u"ta"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DosePickerPainted, Long, u"2 tab every 8 hours for 1"_s)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Start-up
+// ------------------------------------------------------------------------------------
+
+// From the program's state made to the main window shown, as main() does after the application
+// object (which costs the same whatever the folder holds).
+void StartUp(benchmark::State &run, QString Fixture::*folder)
+{
+    MessageBox::Recorder messages;
+    for (auto _ : run) {
+        auto state = std::make_unique<ProgramState>(fixture->*folder, u"Quorvel"_s, fixture->clock);
+        auto window = std::make_unique<FormMain>(*state);
+        if (!window->startUp()) {
+            run.SkipWithError("the program did not start");
+            return;
+        }
+        window->show();
+        QApplication::processEvents();
+        run.PauseTiming();
+        window.reset();
+        state.reset();
+        run.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(StartUp, FullFolder, &Fixture::programFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartUp, EmptyFolder, &Fixture::emptyFolder)->Unit(benchmark::kMillisecond);
+
+// ---- Peak memory
+// ---------------------------------------------------------------------------------
 
 double peakMegabytes()
 {
@@ -404,47 +542,168 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// Opens every screen of a prescription's road once over the full folder, in a process of its own:
+// the main window, the prescription screen, the patient, doctor and case pickers, the search
+// screen and the dose picker with a list of thousands, the labs, the scans and the PDF. Prints the
+// peak resident memory in MB.
+int peakMemoryRun(const QString &programFolder)
+{
+    MessageBox::Recorder messages;
+    const FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
+    ProgramState state(programFolder, u"Quorvel"_s, clock);
+    FormMain window(state);
+    if (!window.startUp())
+        return 1;
+    window.show();
+    QApplication::processEvents();
+    FormWritePresc prescription(state, &window);
+    prescription.SHOW_PRRR(1);
+    prescription.show();
+    QApplication::processEvents();
+    auto showOnce = [](QWidget &screen, const char16_t *box = nullptr, const QString &typed = {}) {
+        screen.show();
+        if (box)
+            screen.findChild<QLineEdit *>(QString::fromUtf16(box))->setText(typed);
+        QApplication::processEvents();
+        screen.close();
+    };
+    {
+        FFFPat patients(state, &prescription);
+        showOnce(patients, u"TttSearch", u"م"_s);
+    }
+    {
+        FFFDoctor doctors(state, &prescription);
+        showOnce(doctors, u"TttSearch", u"م"_s);
+    }
+    {
+        FFFClinicalCases cases(state, &prescription);
+        showOnce(cases, u"TttSearch", u"i"_s);
+    }
+    {
+        FFFDS search(state, &prescription);
+        showOnce(search, u"Text1", u"a"_s);
+    }
+    {
+        state.SelectedDrug = state.PrescriptionTable[1].DrugNo[1].value();
+        FFFDOSE doses(state, &prescription);
+        showOnce(doses, u"LLLgen", u"a"_s);
+    }
+    {
+        FormLabs labs(state, 1, &prescription);
+        showOnce(labs);
+    }
+    {
+        FormScan scans(state, 1, &prescription);
+        showOnce(scans);
+    }
+    QTemporaryDir pdfFolder;
+    PrescriptionPrinter::SavePrescriptionPdf(state, 1, pdfFolder.filePath(u"1.pdf"_s),
+                                             &prescription);
+    printf("%.1f\n", peakMegabytes());
+    return 0;
+}
+
+void PeakMemory(benchmark::State &run)
+{
+    for (auto _ : run)
+        benchmark::DoNotOptimize(fixture->peakMegabytes);
+    run.counters["peak_MB"] = fixture->peakMegabytes;
+}
+BENCHMARK(PeakMemory)->Iterations(1);
+
+// The targets of the table printed after the run.
+void addTargets()
+{
+    PairTable::add({"Start-up load of every store", "LoadAllStores", "PlainReadOfTheSameFiles",
+                    PairTable::Goal::WithinTimes, 1.5});
+    PairTable::add({"Start to the main window shown, full folder (empty folder beside)",
+                    "StartUp/FullFolder", "StartUp/EmptyFolder", PairTable::Goal::WithinMsOf, 50});
+    for (const char *name : {"SearchScreenPainted/Short", "SearchScreenPainted/Long",
+                             "DosePickerPainted/Short", "DosePickerPainted/Long"}) {
+        PairTable::add({std::string("Key press to list painted: ") + name,
+                        name,
+                        {},
+                        PairTable::Goal::AtMostMs,
+                        4});
+    }
+    PairTable::add({"Peak memory, full folder and a prescription's every screen opened once",
+                    "PeakMemory/iterations:1",
+                    {},
+                    PairTable::Goal::AtMostCounter,
+                    120,
+                    "peak_MB"});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // "--generate DIR" writes the full-size folder and ends: run in a process of its own, so that
-    // the generator's memory does not count in the program's peak.
+    // "--generate DIR" writes the full-size folder and "--peak-memory DIR" walks a prescription's
+    // screens over it; each runs in a process of its own, so that neither the generator's memory
+    // nor the benchmarks' count in the program's peak.
     if (argc == 3 && qstrcmp(argv[1], "--generate") == 0) {
         QCoreApplication app(argc, argv);
         return FullFolder::Generate(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--peak-memory") == 0) {
+        QApplication app(argc, argv);
+        return peakMemoryRun(QString::fromLocal8Bit(argv[2]));
+    }
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Fixture data;
     data.programFolder = dir.filePath(u"Clinic"_s);
+    data.emptyFolder = dir.filePath(u"EmptyClinic"_s);
+    QDir().mkpath(data.emptyFolder + u"/Files/DBI"_s);
     if (QProcess::execute(QApplication::applicationFilePath(),
                           {u"--generate"_s, data.programFolder})
         != 0) {
         fprintf(stderr, "could not write the full-size folder\n");
         return 1;
     }
-    data.state = std::make_unique<ProgramState>(data.programFolder, u"Quorvel"_s, data.clock);
+    data.generated.state
+        = std::make_unique<ProgramState>(data.programFolder, u"Quorvel"_s, data.clock);
+    data.state = data.generated.state.get();
     if (!data.state->loadStores()) {
         fprintf(stderr, "could not load the full-size folder\n");
         return 1;
     }
     {
-        // The program as a user has it: every store loaded and the search screen open.
-        FFFDS screen(*data.state);
-        screen.show();
-        QApplication::processEvents();
-        data.peakMegabytes = peakMegabytes();
+        QProcess walk;
+        walk.start(QApplication::applicationFilePath(), {u"--peak-memory"_s, data.programFolder});
+        walk.waitForFinished(-1);
+        data.peakMegabytes = walk.readAllStandardOutput().trimmed().toDouble();
     }
     data.caseEntries = Kolvo::ReadLines(data.state->folders.dataFile(u"Diseases.vorq"_s))
                            .value_or(QStringList());
-    data.sqlite = std::make_unique<SqliteCatalogue>(*data.state);
-    data.search = std::make_unique<DrugSearch>(data.state->Drugs);
+    data.generated.sqlite = std::make_unique<SqliteCatalogue>(*data.state, data.caseEntries);
+    data.sqlite = data.generated.sqlite.get();
+    data.generated.search = std::make_unique<DrugSearch>(data.state->Drugs);
     fixture = &data;
 
+    registerDrugSearches(data.generated, "", "");
+    registerPickerSearches();
+    // The real catalogue: the first 20000 products of the Egyptian list, in an otherwise empty
+    // folder.
+    if (const std::optional<QByteArray> bytes = realListBytes()) {
+        Catalogue &real = data.real;
+        real.state
+            = std::make_unique<ProgramState>(dir.filePath(u"Real"_s), u"Quorvel"_s, data.clock);
+        addRealList(real.state->Drugs, *bytes);
+        real.sqlite = std::make_unique<SqliteCatalogue>(*real.state, QStringList());
+        real.search = std::make_unique<DrugSearch>(real.state->Drugs);
+        registerDrugSearches(real, "Real/", " (real catalogue)");
+    } else {
+        fprintf(stderr,
+                "the Egyptian drug list is not beside the project: the real catalogue's "
+                "searches are left out\n");
+    }
+    addTargets();
+
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    PairTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "core/common/CodePage1256.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kolvo {
@@ -182,6 +183,31 @@ Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwis
 QString StoredMobile(QStringView typed)
 {
     return WesternNumbers(CleanText(typed));
+}
+
+std::vector<qsizetype> OrderIgnoringCase(const QStringList &texts)
+{
+    // Comparing the folded texts is what a comparison ignoring letter case does.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        keys.emplace_back(texts[i].toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
+}
+
+void SortIgnoringCase(QStringList &texts)
+{
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    for (const qsizetype i : OrderIgnoringCase(texts))
+        sorted.append(std::move(texts[i]));
+    texts = std::move(sorted);
 }
 
 } // namespace Kolvo

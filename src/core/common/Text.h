@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <Qt>
+#include <vector>
 
 namespace Kolvo {
 
@@ -51,5 +53,11 @@ Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwis
 
 // A typed mobile number as the files have always held it: cleaned, in Western digits.
 QString StoredMobile(QStringView typed);
+
+// The alphabetical order of the texts ignoring letter case, equal ones in their order: the index
+// of each text in turn. Each text is folded once, rather than at every comparison.
+std::vector<qsizetype> OrderIgnoringCase(const QStringList &texts);
+// The texts in that order.
+void SortIgnoringCase(QStringList &texts);
 
 } // namespace Kolvo

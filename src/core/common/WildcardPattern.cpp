@@ -3,6 +3,10 @@
 
 #include "core/common/CodePage1256.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+#include <string_view>
+
 WildcardPattern::WildcardPattern(QStringView pattern, Qt::CaseSensitivity sensitivity)
     : m_sensitivity(sensitivity)
 {
@@ -46,6 +50,52 @@ WildcardPattern::WildcardPattern(QStringView pattern, Qt::CaseSensitivity sensit
             m_tokens.emplace_back(Kind::Literal, fold(ch));
         }
     }
+    splitIntoSegments();
+}
+
+void WildcardPattern::splitIntoSegments()
+{
+    const bool plain = std::all_of(m_tokens.begin(), m_tokens.end(), [](const Token &token) {
+        return token.kind == Kind::Star || token.kind == Kind::Literal;
+    });
+    if (!plain || m_tokens.empty() || m_tokens.front().kind != Kind::Star
+        || m_tokens.back().kind != Kind::Star)
+        return;
+    m_segmented = true;
+    for (const Token &token : m_tokens) {
+        if (token.kind == Kind::Star)
+            m_segments.emplace_back();
+        else
+            m_segments.back().push_back(token.ch);
+    }
+    m_segments.pop_back(); // after the last star
+    if (m_sensitivity != Qt::CaseSensitive)
+        return;
+    m_bytesSegmented = true;
+    for (const std::u16string &segment : m_segments) {
+        std::string bytes;
+        for (const char16_t ch : segment) {
+            const auto byte = std::find(m_byteChars.begin(), m_byteChars.end(), ch);
+            if (byte == m_byteChars.end()) {
+                m_neverInBytes = true;
+                return;
+            }
+            bytes.push_back(char(byte - m_byteChars.begin()));
+        }
+        m_byteSegments.push_back(std::move(bytes));
+    }
+}
+
+template <typename View> bool WildcardPattern::segmentsIn(View text, const auto &segments)
+{
+    typename View::size_type from = 0;
+    for (const auto &segment : segments) {
+        const auto at = text.find(segment, from);
+        if (at == View::npos)
+            return false;
+        from = at + segment.size();
+    }
+    return true;
 }
 
 WildcardPattern WildcardPattern::containing(QStringView text, Qt::CaseSensitivity sensitivity)
@@ -53,9 +103,24 @@ WildcardPattern WildcardPattern::containing(QStringView text, Qt::CaseSensitivit
     return WildcardPattern(QString(u'*' + text.toString() + u'*'), sensitivity);
 }
 
+char16_t WildcardPattern::foldIgnoringCase(char16_t ch)
+{
+    if (ch < 128)
+        return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
+    return QChar(ch).toCaseFolded().unicode();
+}
+
 char16_t WildcardPattern::fold(char16_t ch) const
 {
-    return m_sensitivity == Qt::CaseSensitive ? ch : QChar(ch).toCaseFolded().unicode();
+    return m_sensitivity == Qt::CaseSensitive ? ch : foldIgnoringCase(ch);
+}
+
+QString WildcardPattern::Folded(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        folded[i] = QChar(foldIgnoringCase(text[i].unicode()));
+    return folded;
 }
 
 bool WildcardPattern::matchesOne(const Token &token, char16_t ch) const
@@ -114,11 +179,35 @@ template <typename CharAt> bool WildcardPattern::matchWith(qsizetype length, Cha
 
 bool WildcardPattern::matches(QStringView text) const
 {
+    if (m_segmented) {
+        if (m_sensitivity == Qt::CaseSensitive)
+            return segmentsIn(std::u16string_view(text.utf16(), std::size_t(text.size())),
+                              m_segments);
+        QVarLengthArray<char16_t, 256> folded(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            folded[i] = fold(text[i].unicode());
+        return segmentsIn(std::u16string_view(folded.data(), std::size_t(folded.size())),
+                          m_segments);
+    }
     return matchWith(text.size(), [this, text](qsizetype i) { return fold(text[i].unicode()); });
+}
+
+bool WildcardPattern::matchesFolded(QStringView folded) const
+{
+    if (m_segmented)
+        return segmentsIn(std::u16string_view(folded.utf16(), std::size_t(folded.size())),
+                          m_segments);
+    // Folding is idempotent: the walk may fold again.
+    return matches(folded);
 }
 
 bool WildcardPattern::matchesCp1256(QByteArrayView bytes) const
 {
+    if (m_neverInBytes)
+        return false;
+    if (m_bytesSegmented)
+        return segmentsIn(std::string_view(bytes.data(), std::size_t(bytes.size())),
+                          m_byteSegments);
     return matchWith(bytes.size(),
                      [this, bytes](qsizetype i) { return m_byteChars[uchar(bytes[i])]; });
 }

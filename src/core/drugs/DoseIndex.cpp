@@ -44,19 +44,28 @@ QStringList EarlierDoses(const PrescriptionStore &PrescriptionTable, int drug, i
 SimilarDoses::SimilarDoses(const PrescriptionStore &PrescriptionTable)
 {
     QSet<QByteArray> seen;
+    QHash<QString, qsizetype> rows;
+    QHash<QString, qsizetype> groups;
     for (int n = 1; n <= PrescriptionTable.capacity(); ++n) {
         const PrescriptionRecord &p = PrescriptionTable[n];
         if (p.isFree())
             continue;
         for (int line = 1; line <= DrugLines; ++line) {
-            const QByteArrayView stored = p.Dose[line].bytes();
             if (p.Dose[line].isEmpty())
                 continue;
-            const QByteArray bytes = stored.toByteArray();
-            if (!seen.contains(bytes)) {
-                seen.insert(bytes);
-                m_doses.push_back(bytes);
+            const QByteArray bytes = p.Dose[line].bytes().toByteArray();
+            if (seen.contains(bytes))
+                continue;
+            seen.insert(bytes);
+            const QString row = p.Dose[line].text();
+            const qsizetype at = rows.value(row, m_rows.size());
+            if (at == m_rows.size()) {
+                rows.insert(row, at);
+                m_rows.append(row);
             }
+            const qsizetype group = groups.value(row.toCaseFolded(), qsizetype(m_doses.size()));
+            groups.insert(row.toCaseFolded(), group);
+            m_doses.push_back({bytes, at, group});
         }
     }
 }
@@ -69,11 +78,14 @@ QStringList SimilarDoses::matching(QStringView typed) const
     QString words = typed.toString();
     words.replace(u' ', u'*');
     const WildcardPattern pattern = WildcardPattern::containing(words, Qt::CaseSensitive);
-    QSet<QString> seen;
-    for (const QByteArray &dose : m_doses) {
-        // As stored: fifty characters with their padding.
-        if (pattern.matchesCp1256(dose))
-            addOnce(rows, seen, Kolvo::CleanText(Kolvo::DecodeCp1256(dose)));
+    std::vector<bool> listed(m_doses.size());
+    for (const Dose &dose : m_doses) {
+        // As stored: fifty characters with their padding. The first dose of a group listed stands
+        // for the rest, whatever their letter case.
+        if (listed[std::size_t(dose.group)] || !pattern.matchesCp1256(dose.stored))
+            continue;
+        listed[std::size_t(dose.group)] = true;
+        rows.append(m_rows[dose.row]);
     }
     return rows;
 }

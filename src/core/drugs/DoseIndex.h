@@ -16,7 +16,7 @@ QStringList EarlierDoses(const PrescriptionStore &PrescriptionTable, int drug, i
 
 // The distinct stored doses of every line in use, in the order of first use, as their raw bytes:
 // built once when the picker opens, so that each keystroke scans a few thousand texts instead of
-// fifty thousand lines.
+// fifty thousand lines, and lists rows made once.
 class SimilarDoses
 {
 public:
@@ -28,7 +28,15 @@ public:
     QStringList matching(QStringView typed) const;
 
 private:
-    std::vector<QByteArray> m_doses;
+    struct Dose
+    {
+        QByteArray stored;
+        // The dose listed for it, and the first of the doses listed alike ignoring letter case.
+        qsizetype row;
+        qsizetype group;
+    };
+    std::vector<Dose> m_doses;
+    QStringList m_rows;
 };
 
 } // namespace DoseIndex

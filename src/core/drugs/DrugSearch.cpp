@@ -3,9 +3,11 @@
 
 #include "core/common/CodePage1256.h"
 #include "core/common/Numbers.h"
+#include "core/common/Text.h"
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -49,12 +51,10 @@ std::optional<QByteArray> foldedNeedle(QStringView typed)
     return bytes;
 }
 
-void appendFolded(QByteArray &out, QByteArrayView bytes)
+void appendFolded(PackedTexts &texts, QByteArrayView bytes)
 {
     const auto &fold = foldTable().bytes;
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    char *target = out.data() + start;
+    char *target = texts.append(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i)
         target[i] = fold[uchar(bytes[i])];
 }
@@ -66,57 +66,147 @@ bool containsNeedle(QByteArrayView folded, QByteArrayView needle)
         != std::string_view::npos;
 }
 
-} // namespace
+constexpr qsizetype GenericWidth = decltype(DrugRecord::GenericName)::Width;
 
-void SortRows(QStringList &rows)
+// Each code-page byte's place in the order of the characters' folded forms, so that names compare
+// as their folded texts do by comparing bytes. Empty when some character folds to more than one
+// UTF-16 unit, where only folded texts compare right.
+struct SortWeights
 {
-    // Each row folded once, rather than at every comparison of the sort.
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.emplace_back(rows[i].toCaseFolded(), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys)
-        sorted.append(std::move(rows[key.second]));
-    rows = std::move(sorted);
+    std::optional<std::array<char, 256>> bytes;
+    SortWeights()
+    {
+        std::array<char16_t, 256> folded{};
+        for (int b = 0; b < 256; ++b) {
+            const QString one = QString(Kolvo::Cp1256ToChar(uchar(b))).toCaseFolded();
+            if (one.size() != 1)
+                return;
+            folded[std::size_t(b)] = one[0].unicode();
+        }
+        std::array<char16_t, 256> distinct = folded;
+        std::sort(distinct.begin(), distinct.end());
+        const auto end = std::unique(distinct.begin(), distinct.end());
+        std::array<char, 256> weights{};
+        for (std::size_t b = 0; b < 256; ++b)
+            weights[b]
+                = char(std::lower_bound(distinct.begin(), end, folded[b]) - distinct.begin());
+        bytes = weights;
+    }
+};
+
+// The rows' order of the drugs, whose row texts are given: their names ignoring letter case,
+// equal names in record order. Compared as weighted bytes, which is much faster than comparing
+// folded texts (a search screen opens in a few milliseconds).
+template <typename Drugs>
+std::vector<qsizetype> rowOrder(const DrugStore &Catalogue, const Drugs &drugs,
+                                const QStringList &texts)
+{
+    static const SortWeights weights;
+    if (!weights.bytes)
+        return Kolvo::OrderIgnoringCase(texts);
+    // The row text is the name without NULs and outer spaces: its bytes, NULs inside dropped.
+    QByteArray keys;
+    std::vector<qsizetype> starts{0};
+    starts.reserve(drugs.size() + 1);
+    for (const auto &drug : drugs) {
+        for (const char byte : Catalogue[drug.number].TradeName.trimmedBytes()) {
+            if (byte != '\0')
+                keys.append((*weights.bytes)[uchar(byte)]);
+        }
+        starts.push_back(keys.size());
+    }
+    auto key = [&](qsizetype i) {
+        return std::string_view(keys.constData() + starts[std::size_t(i)],
+                                std::size_t(starts[std::size_t(i) + 1] - starts[std::size_t(i)]));
+    };
+    std::vector<qsizetype> order(drugs.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+    return order;
 }
+
+} // namespace
 
 DrugSearch::DrugSearch(const DrugStore &Drugs)
     : m_drugs(Drugs)
 {
-    const qsizetype capacity = Drugs.capacity();
-    m_entries.reserve(std::size_t(capacity));
-    m_names.reserve(capacity * decltype(DrugRecord::TradeName)::Width);
-    m_generics.reserve(capacity * decltype(DrugRecord::GenericName)::Width);
-    m_companies.reserve(capacity * decltype(DrugRecord::Company)::Width);
+    // The drugs in use read once in record order (the catalogue is 28 MB: read in any other order,
+    // a cache miss per field), then laid out in the rows' order from these copies: a search that
+    // scans them in turn lists its rows already sorted, equal names in record order.
+    struct Drug
+    {
+        int number;
+        float price;
+        QString text;
+        std::array<char, GenericWidth> generic;
+    };
+    std::vector<Drug> drugs;
+    drugs.reserve(std::size_t(Drugs.capacity()));
+    PackedTexts names;
+    PackedTexts generics;
+    PackedTexts companies;
     for (int n = 1; n <= Drugs.capacity(); ++n) {
         const DrugRecord &drug = Drugs[n];
         if (drug.isFree())
             continue;
-        const QByteArrayView name = drug.TradeName.trimmedBytes();
-        m_entries.push_back({n, drug.Price.value(), m_names.size(), name.size()});
-        appendFolded(m_names, name);
-        appendFolded(m_generics, drug.GenericName.bytes());
-        appendFolded(m_companies, drug.Company.bytes());
+        Drug copy{n, drug.Price.value(), drug.TradeName.text(), {}};
+        std::copy_n(drug.GenericName.bytes().data(), GenericWidth, copy.generic.data());
+        drugs.push_back(std::move(copy));
+        appendFolded(names, drug.TradeName.trimmedBytes());
+        appendFolded(generics, drug.GenericName.bytes());
+        appendFolded(companies, drug.Company.bytes());
+    }
+    QStringList texts;
+    texts.reserve(qsizetype(drugs.size()));
+    for (const Drug &drug : drugs)
+        texts.append(drug.text);
+    const std::vector<qsizetype> order = rowOrder(Drugs, drugs, texts);
+    const qsizetype count = qsizetype(order.size());
+    m_prices.reserve(order.size());
+    m_rows.reserve(count);
+    m_names.reserve(count, count * decltype(DrugRecord::TradeName)::Width);
+    m_generics.reserve(count, count * GenericWidth);
+    m_companies.reserve(count, count * decltype(DrugRecord::Company)::Width);
+    m_storedGenerics.reserve(count * GenericWidth);
+    auto copy = [](PackedTexts &to, QByteArrayView text) {
+        std::copy(text.begin(), text.end(), to.append(text.size()));
+    };
+    for (const qsizetype i : order) {
+        const Drug &drug = drugs[std::size_t(i)];
+        m_prices.push_back(drug.price);
+        m_rows.append(drug.text);
+        copy(m_names, names.text(i));
+        copy(m_generics, generics.text(i));
+        copy(m_companies, companies.text(i));
+        m_storedGenerics.append(drug.generic.data(), GenericWidth);
     }
 }
 
 template <typename Accept> QStringList DrugSearch::collect(Accept accept) const
 {
     QStringList rows;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (accept(m_entries[i], i))
-            rows.append(m_drugs[m_entries[i].number].TradeName.text());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (accept(i))
+            rows.append(m_rows[i]);
     }
-    SortRows(rows);
+    return rows;
+}
+
+QStringList DrugSearch::containing(const PackedTexts &texts, QStringView typed) const
+{
+    const auto needle = foldedNeedle(typed);
+    if (!needle)
+        return {};
+    QStringList rows;
+    texts.forEachContaining(*needle, [&](qsizetype i) { rows.append(m_rows[i]); });
     return rows;
 }
 
 QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
 {
+    if (price == 0)
+        return containing(m_names, typed);
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
@@ -124,11 +214,12 @@ QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (!wanted)
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        return (price == 0 || entry.price == *wanted)
-            && containsNeedle(QByteArrayView(m_names).sliced(entry.name, entry.nameLength),
-                              *needle);
+    QStringList rows;
+    m_names.forEachContaining(*needle, [&](qsizetype i) {
+        if (m_prices[std::size_t(i)] == *wanted)
+            rows.append(m_rows[i]);
     });
+    return rows;
 }
 
 QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const
@@ -137,10 +228,12 @@ QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView q
     const auto second = foldedNeedle(qualifier);
     if (!first || !second)
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        const QByteArrayView name = QByteArrayView(m_names).sliced(entry.name, entry.nameLength);
-        return containsNeedle(name, *first) && containsNeedle(name, *second);
+    QStringList rows;
+    m_names.forEachContaining(*first, [&](qsizetype i) {
+        if (containsNeedle(m_names.text(i), *second))
+            rows.append(m_rows[i]);
     });
+    return rows;
 }
 
 QStringList DrugSearch::ByPrice(double price) const
@@ -148,7 +241,7 @@ QStringList DrugSearch::ByPrice(double price) const
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (price == 0 || !wanted)
         return {};
-    return collect([&wanted](const Entry &entry, std::size_t) { return entry.price == *wanted; });
+    return collect([&](qsizetype i) { return m_prices[std::size_t(i)] == *wanted; });
 }
 
 QStringList DrugSearch::ByNumber(double number) const
@@ -161,26 +254,12 @@ QStringList DrugSearch::ByNumber(double number) const
 
 QStringList DrugSearch::ByGenericName(QStringView typed) const
 {
-    const auto needle = foldedNeedle(typed);
-    if (!needle)
-        return {};
-    constexpr qsizetype Width = decltype(DrugRecord::GenericName)::Width;
-    return collect([&](const Entry &, std::size_t i) {
-        return containsNeedle(QByteArrayView(m_generics).sliced(qsizetype(i) * Width, Width),
-                              *needle);
-    });
+    return containing(m_generics, typed);
 }
 
 QStringList DrugSearch::ByCompany(QStringView typed) const
 {
-    const auto needle = foldedNeedle(typed);
-    if (!needle)
-        return {};
-    constexpr qsizetype Width = decltype(DrugRecord::Company)::Width;
-    return collect([&](const Entry &, std::size_t i) {
-        return containsNeedle(QByteArrayView(m_companies).sliced(qsizetype(i) * Width, Width),
-                              *needle);
-    });
+    return containing(m_companies, typed);
 }
 
 QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
@@ -188,7 +267,8 @@ QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
     QByteArray wanted(genericName.size(), Qt::Uninitialized);
     if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
         return {};
-    return collect([&](const Entry &entry, std::size_t) {
-        return m_drugs[entry.number].GenericName.equalsTrimmed(wanted);
+    return collect([&](qsizetype i) {
+        return FixedTextDetail::trimmedEquals(
+            QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted);
     });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/PackedTexts.h"
 #include "core/drugs/DrugRecord.h"
 
 #include <QByteArray>
@@ -12,9 +13,10 @@
 // duplicates kept. "Contains" ignores letter case and takes the typed text whole, spaces included.
 // Free records are never listed, except by number.
 //
-// Built when the search screen opens, it keeps the searched fields of the drugs in use folded and
-// packed together, so that a keystroke reads a megabyte of names rather than the whole 28 MB
-// catalogue. The screen is modal, so the catalogue cannot change while it is open.
+// Built when the search screen opens, it keeps the drugs in use in the rows' order with their row
+// texts made once, and their searched fields folded and packed together, so that a keystroke
+// reads a megabyte of names rather than the whole 28 MB catalogue, sorts nothing and builds no
+// text. The screen is modal, so the catalogue cannot change while it is open.
 class DrugSearch
 {
 public:
@@ -39,22 +41,15 @@ public:
     QStringList GenericSubstitutes(QStringView genericName) const;
 
 private:
-    struct Entry
-    {
-        int number;
-        float price;
-        qsizetype name; // offset of the folded trimmed trade name in m_names
-        qsizetype nameLength;
-    };
-
     template <typename Accept> QStringList collect(Accept accept) const;
+    QStringList containing(const PackedTexts &texts, QStringView typed) const;
 
     const DrugStore &m_drugs;
-    std::vector<Entry> m_entries;
-    QByteArray m_names; // folded trimmed trade names, one after another
-    QByteArray m_generics; // folded stored generic names, 30 bytes each, in entry order
-    QByteArray m_companies; // folded stored companies, 40 bytes each, in entry order
+    // The drugs in use in the rows' order, with what the searches compare.
+    std::vector<float> m_prices;
+    QStringList m_rows;
+    PackedTexts m_names; // folded trimmed trade names
+    PackedTexts m_generics; // folded stored generic names, 30 bytes each
+    PackedTexts m_companies; // folded stored companies, 40 bytes each
+    QByteArray m_storedGenerics; // the stored generic names as they are, 30 bytes each
 };
-
-// The rows' order: alphabetical, letter case ignored, equal rows in scan order.
-void SortRows(QStringList &rows);

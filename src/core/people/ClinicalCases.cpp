@@ -11,9 +11,7 @@ namespace ClinicalCases {
 
 void Sort(QStringList &cases)
 {
-    std::stable_sort(cases.begin(), cases.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    Kolvo::SortIgnoringCase(cases);
 }
 
 QStringList FromPrescriptions(const PrescriptionStore &PrescriptionTable)
@@ -37,17 +35,36 @@ QStringList FromPrescriptions(const PrescriptionStore &PrescriptionTable)
 
 QStringList Search(const QStringList &entries, QStringView typed)
 {
+    return Searcher(entries).search(typed);
+}
+
+Searcher::Searcher(const QStringList &entries)
+{
+    QStringList cleaned;
+    cleaned.reserve(entries.size());
+    for (const QString &entry : entries)
+        cleaned.append(Kolvo::CleanText(entry));
+    // Sorted before the search rather than after: the search keeps the order it finds.
+    m_rows.reserve(entries.size());
+    m_folded.reserve(entries.size());
+    for (const qsizetype i : Kolvo::OrderIgnoringCase(cleaned)) {
+        m_rows.append(cleaned[i]);
+        m_folded.append(WildcardPattern::Folded(entries[i]));
+    }
+}
+
+QStringList Searcher::search(QStringView typed) const
+{
     QStringList found;
     QString words = Kolvo::CleanText(typed);
     if (words.isEmpty())
         return found;
     words.replace(u' ', u'*');
     const WildcardPattern pattern = WildcardPattern::containing(words, Qt::CaseInsensitive);
-    for (const QString &entry : entries) {
-        if (pattern.matches(entry))
-            found.append(Kolvo::CleanText(entry));
+    for (qsizetype i = 0; i < m_folded.size(); ++i) {
+        if (pattern.matchesFolded(m_folded[i]))
+            found.append(m_rows[i]);
     }
-    Sort(found);
     return found;
 }
 

@@ -17,6 +17,20 @@ QStringList FromPrescriptions(const PrescriptionStore &PrescriptionTable);
 // search that cleans to empty. Duplicates are kept.
 QStringList Search(const QStringList &entries, QStringView typed);
 
+// The same search over entries prepared once, for a list searched at every keystroke: the
+// entries kept in the rows' order, cleaned and folded, so that a keystroke sorts nothing and
+// folds nothing.
+class Searcher
+{
+public:
+    explicit Searcher(const QStringList &entries);
+    QStringList search(QStringView typed) const;
+
+private:
+    QStringList m_rows; // cleaned, sorted
+    QStringList m_folded; // the entries as read, folded, in the same order
+};
+
 // Stores the name in the first empty entry, or after the last one. Every line read stays: the
 // list is not cut at any length.
 void Add(QStringList &entries, const QString &name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/PackedTexts.h"
 #include "core/common/Text.h"
 #include "core/common/WildcardPattern.h"
 #include "core/store/RecordStore.h"
@@ -10,20 +11,34 @@
 // The pickers' search: the cleaned name of every slot, in slot order, that contains the text as
 // typed (wildcards active, letter case significant); nothing for a text that cleans to empty.
 // Duplicates are kept.
-template <typename R, std::size_t W>
-QStringList NamesMatching(const RecordStore<R> &table, FixedText<W> R::*field, QStringView typed)
+//
+// Built when a picker opens, it keeps the names in use as their stored bytes packed together and
+// as the texts to list, so that a keystroke scans a few hundred kilobytes and builds no text. A
+// picker is modal, so the names cannot change while it is open.
+class NameSearch
 {
-    QStringList names;
-    if (Kolvo::CleanText(typed).isEmpty())
-        return names;
-    const WildcardPattern pattern = WildcardPattern::containing(typed, Qt::CaseSensitive);
-    for (int n = 1; n <= table.capacity(); ++n) {
-        const FixedText<W> &name = table[n].*field;
-        if (!name.isEmpty() && name.matches(pattern))
-            names.append(name.text());
+public:
+    template <typename R, std::size_t W>
+    NameSearch(const RecordStore<R> &table, FixedText<W> R::*field)
+    {
+        m_packed.reserve(table.capacity(), table.capacity() * qsizetype(W));
+        for (int n = 1; n <= table.capacity(); ++n) {
+            const FixedText<W> &name = table[n].*field;
+            if (name.isEmpty())
+                continue;
+            m_names.append(name.text());
+            add(name.trimmedBytes());
+        }
     }
-    return names;
-}
+
+    QStringList matching(QStringView typed) const;
+
+private:
+    void add(QByteArrayView trimmed);
+
+    QStringList m_names;
+    PackedTexts m_packed; // each name's bytes with the NULs inside dropped: what it shows
+};
 
 // Every non-empty cleaned name in slot order.
 template <typename R, std::size_t W>

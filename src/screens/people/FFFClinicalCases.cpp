@@ -64,11 +64,11 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
         else
             MessageBox::show(this, readFailureText(m_readFailure), MessageBox::Icon::Error);
     }
+    m_searcher = ClinicalCases::Searcher(m_entries);
     m_list->setRows(ClinicalCases::FromPrescriptions(m_state.PrescriptionTable));
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        m_list->setRows(ClinicalCases::Search(m_entries, typed));
-    });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &typed) { m_list->setRows(m_searcher.search(typed)); });
     const auto choose = [this](const QModelIndex &index) {
         m_state.ReturnText = index.data().toString();
         accept();
@@ -108,6 +108,7 @@ void FFFClinicalCases::addCase()
         return;
     }
     ClinicalCases::Add(m_entries, name);
+    m_searcher = ClinicalCases::Searcher(m_entries);
     if (const IoStatus status = Kolvo::WriteLines(m_file, m_entries); !status) {
         // The name stays in the list on screen; the screen stays open to try again.
         MessageBox::showSaveFailure(this, status);

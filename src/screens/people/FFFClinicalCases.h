@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/common/IoStatus.h"
+#include "core/people/ClinicalCases.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -31,6 +32,7 @@ private:
     ProgramState &m_state;
     QString m_file;
     QStringList m_entries;
+    ClinicalCases::Searcher m_searcher{{}};
     // Why the case list could not be read; adding is refused then, since writing the list back
     // would replace the clinic's whole list with what the screen holds.
     IoStatus m_readFailure;

@@ -7,6 +7,7 @@
 
 FFFDoctor::FFFDoctor(ProgramState &state, QWidget *parent)
     : NamePicker(state, QStringLiteral("قائمة الاطباء"), QStringLiteral("اختر الطبيب"), parent)
+    , m_names(state.DoctorTable, &DoctorRecord::Name)
 {
     setObjectName(QStringLiteral("FFFDoctor"));
     showNames(AllNames(state.DoctorTable, &DoctorRecord::Name));
@@ -14,7 +15,7 @@ FFFDoctor::FFFDoctor(ProgramState &state, QWidget *parent)
 
 QStringList FFFDoctor::namesMatching(QStringView typed) const
 {
-    return NamesMatching(state().DoctorTable, &DoctorRecord::Name, typed);
+    return m_names.matching(typed);
 }
 
 QString FFFDoctor::mobileOf(const QString &name) const

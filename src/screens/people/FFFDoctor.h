@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/people/DoctorRecord.h"
+#include "core/people/PeopleSearch.h"
 #include "screens/people/NamePicker.h"
 
 // The doctor picker: opens with every named doctor listed; typing narrows the list.
@@ -18,4 +20,7 @@ public:
 protected:
     QStringList namesMatching(QStringView typed) const override;
     QString mobileOf(const QString &name) const override;
+
+private:
+    const NameSearch m_names;
 };

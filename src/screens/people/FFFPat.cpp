@@ -7,13 +7,14 @@
 
 FFFPat::FFFPat(ProgramState &state, QWidget *parent)
     : NamePicker(state, QStringLiteral("select patient"), QStringLiteral("اختر المريض"), parent)
+    , m_names(state.PatientTable, &PatientRecord::Name)
 {
     setObjectName(QStringLiteral("FFFPat"));
 }
 
 QStringList FFFPat::namesMatching(QStringView typed) const
 {
-    return NamesMatching(state().PatientTable, &PatientRecord::Name, typed);
+    return m_names.matching(typed);
 }
 
 QString FFFPat::mobileOf(const QString &name) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/people/PatientRecord.h"
+#include "core/people/PeopleSearch.h"
 #include "screens/people/NamePicker.h"
 
 // The patient picker: opens empty; typing lists every patient whose name contains the text.
@@ -18,4 +20,7 @@ public:
 protected:
     QStringList namesMatching(QStringView typed) const override;
     QString mobileOf(const QString &name) const override;
+
+private:
+    const NameSearch m_names;
 };

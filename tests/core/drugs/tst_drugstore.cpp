@@ -53,6 +53,8 @@ private slots:
     void genericNamesKeepTheirFixedProperties();
     void tradeNameSearchFoldsTypedTextAsTheNames_data();
     void tradeNameSearchFoldsTypedTextAsTheNames();
+    void searchesListRowsInOrder_data();
+    void searchesListRowsInOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -245,6 +247,72 @@ void TestDrugStore::tradeNameSearchFoldsTypedTextAsTheNames()
     QVERIFY(writeWholeFile(m_path, drugFixture("Vit B12 500\xB5g") + drugFixture("PANADOL")));
     QVERIFY(LoadDrugs(*m_drugs).ok());
     QCOMPARE(DrugSearch(*m_drugs).ByTradeName(typed), rows);
+}
+
+void TestDrugStore::searchesListRowsInOrder_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList amox{u"amox"_s, u"AMOX"_s, u"Amoxil"_s};
+    QTest::newRow("equal names ignoring case, in record order") << u"name"_s << u"AMOX"_s << amox;
+    QTest::newRow("nothing typed: every drug in use")
+        << u"name"_s << QString()
+        << (amox + QStringList{u"DOL 500"_s, u"PANA"_s, u"\u00E9clair"_s, u"اموكسيل"_s});
+    // The searched texts lie side by side in the rows' order; no match may run from one into the
+    // next.
+    QTest::newRow("not across two names") << u"name"_s << u"xam"_s << QStringList{};
+    QTest::newRow("not across two names in record order")
+        << u"name"_s << u"nado"_s << QStringList{};
+    QTest::newRow("not across two names, spaces inside") << u"name"_s << u"500p"_s << QStringList{};
+    QTest::newRow("generic padding, not into the next")
+        << u"generic"_s << u" amox"_s << QStringList{};
+    QTest::newRow("generic with its padding")
+        << u"generic"_s << u"lin "_s << QStringList{u"amox"_s, u"AMOX"_s, u"PANA"_s};
+    QTest::newRow("company, not into the next") << u"company"_s << u" p"_s << QStringList{};
+    QTest::newRow("company") << u"company"_s << u"PHAR"_s << QStringList{u"amox"_s, u"DOL 500"_s};
+    QTest::newRow("price") << u"price"_s << u"12.5"_s << QStringList{u"Amoxil"_s, u"PANA"_s};
+    QTest::newRow("name and qualifier") << u"qualifier"_s << u"o"_s << QStringList{u"DOL 500"_s};
+    QTest::newRow("substitutes: letter case counts")
+        << u"generic exactly"_s << u"AMOXICILLIN"_s << QStringList{u"AMOX"_s, u"PANA"_s};
+}
+
+void TestDrugStore::searchesListRowsInOrder()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    const struct
+    {
+        int number;
+        const char16_t *name;
+        const char16_t *generic;
+        const char16_t *company;
+        float price;
+    } drugs[] = {
+        {1, u"PANA", u"AMOXICILLIN", u"GSK", 12.5f},
+        {2, u"DOL 500", u"IBUPROFEN", u"Pharco", 20},
+        {5, u"AMOX", u"AMOXICILLIN", u"GSK", 7},
+        {3, u"amox", u"Amoxicillin", u"Pharco", 7},
+        {9, u"Amoxil", u"AMOXIL", u"Abbott", 12.5f},
+        // In the code page the Arabic letter comes first; in the rows' order, the Latin one.
+        {11, u"اموكسيل", u"X", u"Y", 1},
+        {12, u"\u00E9clair", u"X", u"Y", 1},
+    };
+    for (const auto &drug : drugs) {
+        (*m_drugs)[drug.number].TradeName.setText(QString::fromUtf16(drug.name));
+        (*m_drugs)[drug.number].GenericName.setText(QString::fromUtf16(drug.generic));
+        (*m_drugs)[drug.number].Company.setText(QString::fromUtf16(drug.company));
+        (*m_drugs)[drug.number].Price.setValue(drug.price);
+    }
+    const DrugSearch drugSearch(*m_drugs);
+    const QStringList found = search == u"name"_s ? drugSearch.ByTradeName(typed)
+        : search == u"generic"_s                  ? drugSearch.ByGenericName(typed)
+        : search == u"company"_s                  ? drugSearch.ByCompany(typed)
+        : search == u"price"_s                    ? drugSearch.ByPrice(typed.toDouble())
+        : search == u"qualifier"_s ? drugSearch.ByTradeNameAndQualifier(typed, u"5"_s)
+                                   : drugSearch.GenericSubstitutes(typed);
+    QCOMPARE(found, rows);
 }
 
 QTEST_GUILESS_MAIN(TestDrugStore)

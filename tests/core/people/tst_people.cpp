@@ -2,6 +2,7 @@
 #include "common/RecordFixture.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/people/PeopleSearch.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,8 @@ private slots:
     void patientSlotsAndNumbers();
     void doctorFixtureLoadsAndSavesByteForByte();
     void doctorLookupsAndNumbers();
+    void nameSearch_data();
+    void nameSearch();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -207,4 +210,32 @@ void TestPeople::doctorLookupsAndNumbers()
 }
 
 QTEST_GUILESS_MAIN(TestPeople)
+void TestPeople::nameSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("inside a name, slot order") << u"مد"_s << QStringList{u"محمد علي"_s, u"احمد"_s};
+    QTest::newRow("letter case counts") << u"ab"_s << QStringList{};
+    QTest::newRow("a NUL inside is not part of the name") << u"AB"_s << QStringList{u"AB"_s};
+    QTest::newRow("wildcards") << u"م*ع"_s << QStringList{u"محمد علي"_s};
+    QTest::newRow("a digit") << u"#"_s << QStringList{u"سارة 2"_s};
+    // Names lie side by side in the search; no match may run from one into the next.
+    QTest::newRow("not across two names") << u"ياحمد"_s << QStringList{};
+    QTest::newRow("not across two names with wildcards") << u"علي*احمد"_s << QStringList{};
+    QTest::newRow("a character the code page lacks") << u"محمد ☺"_s << QStringList{};
+    QTest::newRow("spaces only") << u"  "_s << QStringList{};
+}
+
+void TestPeople::nameSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    patients[2].Name.setText(u"محمد علي"_s);
+    patients[3].Name.setText(u"احمد"_s);
+    patients[7].Name.setText(u"A\0B"_s);
+    patients[9].Name.setText(u"سارة 2"_s);
+    QCOMPARE(NameSearch(patients, &PatientRecord::Name).matching(typed), names);
+}
+
 #include "tst_people.moc"
