@@ -2,6 +2,7 @@
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
 #include "common/ScreenSteps.h"
+#include "common/SmallClinic.h"
 #include "common/TestProgram.h"
 #include "core/common/Dates.h"
 #include "core/drugs/ModDrugs.h"
@@ -172,24 +173,11 @@ void TestFormWritePresc::init()
 {
     m_program = std::make_unique<TestProgram>();
     m_state = m_program->state.get();
-    PatientStore &patients = m_state->PatientTable;
-    patients[1].Name.setText(u"Mona Adel"_s);
-    patients[1].Mobile.setText(u"01011111111"_s);
-    patients[2].Name.setText(u"Ali Hassan"_s);
-    patients[2].Mobile.setText(u"01022222222"_s);
-    QVERIFY(SaveAllPatients(patients).ok());
-    m_state->DoctorTable[1].Name.setText(u"Hany"_s);
-    m_state->DoctorTable[1].Mobile.setText(u"01222222222"_s);
-    QVERIFY(SaveAllDoctors(m_state->DoctorTable).ok());
-    const char *drugs[][2] = {{"AUGMENTIN 1 GM", ""},
+    QVERIFY(PlantSmallClinic(*m_state,
+                             {{"AUGMENTIN 1 GM", ""},
                               {"HIBIOTIC 1 GM", ""},
                               {"PANADOL 500", "ADOL 500"},
-                              {"ADOL 500", "PANADOL 500"}};
-    for (int i = 0; i < 4; ++i) {
-        m_state->Drugs[i + 1].TradeName.setText(QString::fromLatin1(drugs[i][0]));
-        m_state->Drugs[i + 1].Alternative.setText(QString::fromLatin1(drugs[i][1]));
-        QVERIFY(SaveDrug(m_state->Drugs, i + 1).ok());
-    }
+                              {"ADOL 500", "PANADOL 500"}}));
     m_main = std::make_unique<FormMain>(*m_state);
     QVERIFY(m_main->startUp());
     m_screen = openFromMenu();

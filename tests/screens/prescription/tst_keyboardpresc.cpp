@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/ScreenSteps.h"
+#include "common/SmallClinic.h"
 #include "common/TestProgram.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
@@ -128,24 +129,12 @@ void TestKeyboardPresc::init()
 {
     m_program = std::make_unique<TestProgram>();
     m_state = m_program->state.get();
-    m_state->PatientTable[1].Name.setText(u"Mona Adel"_s);
-    m_state->PatientTable[1].Mobile.setText(u"01011111111"_s);
-    m_state->PatientTable[2].Name.setText(u"Ali Hassan"_s);
-    m_state->PatientTable[2].Mobile.setText(u"01022222222"_s);
-    QVERIFY(SaveAllPatients(m_state->PatientTable).ok());
-    m_state->DoctorTable[1].Name.setText(u"Hany"_s);
-    m_state->DoctorTable[1].Mobile.setText(u"01222222222"_s);
-    QVERIFY(SaveAllDoctors(m_state->DoctorTable).ok());
-    const char *drugs[][2] = {{"AUGMENTIN 1 GM", ""},
+    QVERIFY(PlantSmallClinic(*m_state,
+                             {{"AUGMENTIN 1 GM", ""},
                               {"HIBIOTIC 1 GM", ""},
                               {"PANADOL 500", "ADOL 500"},
                               {"ADOL 500", "PANADOL 500"},
-                              {"BRUFEN 400", "BRUFEN 400"}};
-    for (int i = 0; i < 5; ++i) {
-        m_state->Drugs[i + 1].TradeName.setText(QString::fromLatin1(drugs[i][0]));
-        m_state->Drugs[i + 1].Alternative.setText(QString::fromLatin1(drugs[i][1]));
-        QVERIFY(SaveDrug(m_state->Drugs, i + 1).ok());
-    }
+                              {"BRUFEN 400", "BRUFEN 400"}}));
     m_main = std::make_unique<FormMain>(*m_state);
     QVERIFY(m_main->startUp());
     const QList<QWidget *> before = QApplication::topLevelWidgets();
