@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/common/CodePage1256.h"
+#include "core/print/PrintPlan.h"
 #include "core/store/RecordStore.h"
 
 #include <QByteArray>
@@ -24,6 +25,29 @@
     } while (false)
 
 namespace Fuzz {
+
+// A print font whose glyphs are a hundredth of an em wide, so that no line is ever too wide for
+// its band: the plan keeps one line per text, which the targets count, while the line heights
+// and ink still make it measure and shrink as on paper.
+class NarrowMeasure : public PrintMeasure
+{
+public:
+    static double em(double size) { return size * 25.4 / 72; }
+    double width(const QString &text, double size) const override
+    {
+        return double(text.size()) * 0.01 * em(size);
+    }
+    double ascent(double size) const override { return 0.8 * em(size); }
+    double lineHeight(double size) const override { return 1.2 * em(size); }
+    double inkTop(const QString &, double size) const override { return -0.8 * em(size); }
+    double inkBottom(const QString &, double size) const override { return 0.25 * em(size); }
+};
+
+inline const PrintMeasure &printMeasure()
+{
+    static const NarrowMeasure measure;
+    return measure;
+}
 
 [[noreturn]] inline void fail(const char *what, const char *file, int line)
 {

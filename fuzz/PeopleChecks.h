@@ -16,7 +16,7 @@ namespace PeopleChecks {
 template <typename R, std::size_t W>
 void checkSearch(const RecordStore<R> &table, FixedText<W> R::*field, const QString &typed)
 {
-    const QStringList found = NamesMatching(table, field, typed);
+    const QStringList found = NameSearch(table, field).matching(typed);
     QStringList expected;
     if (!Kolvo::CleanText(typed).isEmpty()) {
         for (int n = 1; n <= table.capacity(); ++n) {

@@ -48,7 +48,7 @@ template <typename Accept> QStringList expectedRows(const DrugStore &drugs, Acce
         if (!drugs[n].isFree() && accept(drugs[n]))
             rows.append(drugs[n].TradeName.text());
     }
-    SortRows(rows);
+    Kolvo::SortIgnoringCase(rows);
     return rows;
 }
 

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The plan of a prescription on that page: every line placed at a real position.
     ProgramState &state = sampleProgram();
     state.PageLayout = layout;
-    const PrintPlan plan = PlanPrescription(state, 1);
+    const PrintPlan plan = PlanPrescription(state, 1, Fuzz::printMeasure());
     FUZZ_CHECK(plan.problem == PrintPlan::Problem::None && plan.lines.size() == 19);
     FUZZ_CHECK(state.PageLayout.YellowHeight >= 70 && state.PageLayout.BlueHeight >= 5
                && state.PageLayout.PageWidth >= 100);

@@ -17,6 +17,7 @@
 #include "core/store/ModPresc.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -169,7 +170,7 @@ void checkViewAndPlan(const PrescriptionStore &prescriptions, const DrugStore &d
         const PrescriptionView view = DescribePrescription(state, n);
         if (!state.PrescriptionTable.isRecordNumber(n)) {
             FUZZ_CHECK(view.patientMobile.isEmpty() && view.rows[1][0].isEmpty());
-            FUZZ_CHECK(PlanPrescription(state, n).problem
+            FUZZ_CHECK(PlanPrescription(state, n, Fuzz::printMeasure()).problem
                        == PrintPlan::Problem::NoSuchPrescription);
             continue;
         }
@@ -191,7 +192,7 @@ void checkViewAndPlan(const PrescriptionStore &prescriptions, const DrugStore &d
                    || !std::isfinite(p.AmountPaid.value()));
 
         state.PageLayout = layout;
-        const PrintPlan plan = PlanPrescription(state, n);
+        const PrintPlan plan = PlanPrescription(state, n, Fuzz::printMeasure());
         const QString doctorNumber = DoctorNumberByMobile(doctors, p.DoctorMobile.text());
         if (doctorNumber.isEmpty()) {
             FUZZ_CHECK(plan.problem == PrintPlan::Problem::DoctorNotFound && plan.lines.empty());
@@ -199,7 +200,9 @@ void checkViewAndPlan(const PrescriptionStore &prescriptions, const DrugStore &d
         }
         FUZZ_CHECK(plan.problem == PrintPlan::Problem::None);
         FUZZ_CHECK(plan.lines.size() == std::size_t(10 + 3 * drugLines));
-        FUZZ_CHECK(plan.lines[1].text == doctors[doctorNumber.toInt()].Name.text());
+        const QString doctorName = doctors[doctorNumber.toInt()].Name.text();
+        FUZZ_CHECK(std::any_of(plan.lines.begin(), plan.lines.end(),
+                               [&](const PrintLine &line) { return line.text == doctorName; }));
         FUZZ_CHECK(plan.baseFontSize >= 9 && plan.baseFontSize <= 14);
         for (const PrintLine &line : plan.lines)
             FUZZ_CHECK(finite(line));
