@@ -19,12 +19,9 @@ void checkCleanText(const QString &text)
     FUZZ_CHECK(CleanText(cleaned) == cleaned);
     FUZZ_CHECK(QString(text).remove(QChar::Null).contains(cleaned));
 
-    // The marker of DropLastChars can only sit at the end unless the text holds it itself.
-    if (!cleaned.contains(u"^^*^^")) {
-        for (int n : {0, 1, 2, 5}) {
-            const QString dropped = DropLastChars(text, n);
-            FUZZ_CHECK(dropped == cleaned.left(qMax<qsizetype>(0, cleaned.size() - n)));
-        }
+    for (int n : {0, 1, 2, 5}) {
+        const QString dropped = DropLastChars(text, n);
+        FUZZ_CHECK(dropped == cleaned.left(qMax<qsizetype>(0, cleaned.size() - n)));
     }
     FUZZ_CHECK(DropLastChars(text, -1) == cleaned);
 }

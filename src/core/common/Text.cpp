@@ -32,15 +32,12 @@ qsizetype StoredLength(QStringView text)
 
 QString DropLastChars(QStringView text, int n)
 {
-    // The marker makes "the last n characters" a piece that can only occur at the end, so that
-    // removing every occurrence of it removes exactly the tail.
-    static constexpr QStringView Marker = u"^^*^^";
+    // Cut the tail itself: a marker appended and then deleted wherever it occurs also deletes
+    // text from the middle when the text ends in part of the marker ("a^^*^").
     const QString cleaned = CleanText(text);
-    if (n < 0)
+    if (n <= 0)
         return cleaned;
-    QString marked = cleaned + Marker.toString();
-    const QString tail = marked.right(n + Marker.size());
-    return marked.remove(tail);
+    return cleaned.left(qMax<qsizetype>(0, cleaned.size() - n));
 }
 
 QChar WesternNumberChar(QChar ch)

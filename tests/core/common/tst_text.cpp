@@ -66,6 +66,8 @@ void TestText::dropLastChars_data()
     QTest::newRow("zero") << u"abc"_s << 0 << u"abc"_s;
     QTest::newRow("tail repeats inside") << u"a-a-a-"_s << 1 << u"a-a-a"_s;
     QTest::newRow("empty") << QString() << 1 << QString();
+    QTest::newRow("ends in part of a marker") << u"0^^^^^*x^^*^"_s << 1 << u"0^^^^^*x^^*"_s;
+    QTest::newRow("holds a marker") << u"a^^*^^b"_s << 1 << u"a^^*^^"_s;
 }
 
 void TestText::dropLastChars()
