@@ -89,9 +89,12 @@ void checkMobile(const QString &text)
     const bool mobile = IsMobileNumber(text);
     FUZZ_CHECK(IsMobileNumber(u'0' + text) == mobile);
     if (mobile) {
+        // Arabic-Indic and Persian digits count as the digits they stand for.
         qsizetype digits = 0;
-        for (QChar ch : text)
-            digits += ch >= u'0' && ch <= u'9';
+        for (QChar ch : text) {
+            const QChar western = WesternNumberChar(ch);
+            digits += western >= u'0' && western <= u'9';
+        }
         FUZZ_CHECK(digits >= 10);
     }
 }
