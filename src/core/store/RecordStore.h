@@ -88,9 +88,10 @@ public:
         return 0;
     }
 
-    // The lowest slot whose cleaned field equals the cleaned value, letter case significant;
-    // 0 when none does.
-    template <std::size_t W> int find(FixedText<W> R::*field, QStringView value) const
+    // The lowest slot other than `except` whose cleaned field equals the cleaned value, letter
+    // case significant; 0 when none does.
+    template <std::size_t W>
+    int find(FixedText<W> R::*field, QStringView value, int except = 0) const
     {
         const QString cleaned = Kolvo::CleanText(value);
         QByteArray bytes(cleaned.size(), Qt::Uninitialized);
@@ -98,7 +99,7 @@ public:
         if (!Kolvo::EncodeCp1256Into(cleaned, bytes.data()))
             return 0;
         for (int n = 1; n <= capacity(); ++n) {
-            if ((m_slots[std::size_t(n)].*field).equalsCleaned(bytes))
+            if (n != except && (m_slots[std::size_t(n)].*field).equalsCleaned(bytes))
                 return n;
         }
         return 0;

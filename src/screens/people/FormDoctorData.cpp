@@ -105,10 +105,12 @@ void FormDoctorData::save()
     }
     // A doctor the pickers cannot list or the prescription screen cannot use is not stored, and
     // nothing is cut.
+    const QString whose = QStringLiteral("رقم موبايل الطبيب");
     const QStringList faults
         = QStringList{Kolvo::NameFault(m_name->accessibleName(), m_name->text()),
-                      Kolvo::MobileFault(QStringLiteral("رقم موبايل الطبيب"), m_mobile->text(),
-                                         MobileWidth, m_state.DoctorTable[m_page].Mobile.text())}
+                      Kolvo::MobileFault(whose, m_mobile->text(), MobileWidth,
+                                         m_state.DoctorTable[m_page].Mobile.text()),
+                      Kolvo::MobileTakenFault(whose, m_state.DoctorTable, m_page, m_mobile->text())}
         + Kolvo::LengthFaults(boundBoxes());
     if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
         return;

@@ -178,6 +178,7 @@ QStringList FormPatEdit::saveFaults() const
     QStringList faults = {
         Kolvo::NameFault(m_name->accessibleName(), m_name->text()),
         Kolvo::MobileFault(PatientMobile, m_mobile->text(), MobileWidth, stored.Mobile.text()),
+        Kolvo::MobileTakenFault(PatientMobile, m_state.PatientTable, m_page, m_mobile->text()),
         insurance.isEmpty() ? QString()
                             : Kolvo::MobileFault(InsuranceMobile, insurance, InsuranceWidth,
                                                  stored.InsuranceMobile.text()),

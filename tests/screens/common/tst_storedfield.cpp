@@ -212,6 +212,13 @@ void TestStoredField::mobileRefusals_data()
         // Records saved before these rules keep their mobile, and so their prescriptions.
         add("the record's own old mobile", u"Ali Hassan"_s, u"12345"_s, u"12345"_s, u"12345"_s);
         add("an old mobile changed", u"Ali Hassan"_s, u"123456"_s, u"12345"_s, QString());
+        // The mobile is what a prescription knows its patient and doctor by.
+        const QString taken = editor == u"patient" ? u"01011111111"_s : u"01222222222"_s;
+        const QString otherTable = editor == u"patient" ? u"01222222222"_s : u"01011111111"_s;
+        add("another record's mobile", u"Ali Hassan"_s, u' ' + taken, QString(), QString());
+        add("the other table's mobile", u"Ali Hassan"_s, otherTable, QString(), otherTable);
+        // Two records that shared a mobile before this rule can still be saved.
+        add("a mobile shared before", u"Ali Hassan"_s, taken, taken, taken);
     }
     QTest::addRow("patient folder: empty mobile")
         << u"patient folder"_s << u"Ali Hassan"_s << QString() << QString() << QString();
