@@ -2,6 +2,7 @@
 // Code page 1256 both ways, and the fixed-width text fields built on it.
 #include "FuzzSupport.h"
 #include "core/common/CodePage1256.h"
+#include "core/common/Text.h"
 #include "core/store/FixedText.h"
 
 using namespace Kolvo;
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(into == bytes);
 
     // The same bytes read as UTF-16: a character the code page lacks becomes one '?' (a surrogate
-    // pair, one character, included), and the encoder says so; the others come back as they were.
+    // pair, one character, included) or, for an Arabic-Indic or Persian digit, the ASCII digit, and
+    // the encoder says so; the others come back as they were.
     const QString text(reinterpret_cast<const QChar *>(data), qsizetype(size / 2));
     QByteArray encoded(Cp1256Length(text), Qt::Uninitialized);
     const bool exact = EncodeCp1256Into(text, encoded.data());
@@ -36,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const int byte = CharToCp1256(text[i]);
         allHeld = allHeld && byte >= 0;
-        FUZZ_CHECK(uchar(encoded[at]) == (byte >= 0 ? byte : '?'));
+        const QChar western = WesternNumberChar(text[i]);
+        const int lacking = western != text[i] ? western.unicode() : '?';
+        FUZZ_CHECK(uchar(encoded[at]) == (byte >= 0 ? byte : lacking));
         if (byte >= 0)
             FUZZ_CHECK(Cp1256ToChar(uchar(byte)) == text[i]);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/common/CodePage1256.h"
 
+#include "core/common/Text.h"
+
 #include <array>
 #include <utility>
 
@@ -88,7 +90,8 @@ bool startsPair(QStringView text, qsizetype i)
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
-// Encodes up to `capacity` characters; the bytes written, and whether each character had a byte.
+// Encodes up to `capacity` characters; the bytes written, and whether each character had a byte
+// that reads back as itself.
 std::pair<qsizetype, bool> encode(QStringView text, char *out, qsizetype capacity)
 {
     bool exact = true;
@@ -101,9 +104,15 @@ std::pair<qsizetype, bool> encode(QStringView text, char *out, qsizetype capacit
             continue;
         }
         const int byte = CharToCp1256(text[i]);
-        if (byte < 0)
-            exact = false;
-        out[written] = byte < 0 ? '?' : static_cast<char>(byte);
+        if (byte >= 0) {
+            out[written] = static_cast<char>(byte);
+            continue;
+        }
+        exact = false;
+        // The code page has no Arabic-Indic or Persian digits, which an Arabic keyboard types:
+        // "كل ٨ ساعات" is stored with the digit it means rather than with a '?'.
+        const QChar western = WesternNumberChar(text[i]);
+        out[written] = western != text[i] ? western.toLatin1() : '?';
     }
     return {written, exact};
 }

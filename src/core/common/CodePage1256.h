@@ -10,7 +10,9 @@
 // The Windows Arabic code page in which every stored text and every text file of the program
 // is kept. Every byte has a character, so decoding never fails; a character the code page
 // cannot hold is encoded as one '?', a character outside the Basic Multilingual Plane (two
-// UTF-16 units, an emoji say) included.
+// UTF-16 units, an emoji say) included. The encoders write the Arabic-Indic and Persian digits and
+// the Arabic decimal separator, which the code page lacks, as the ASCII digits and point they
+// stand for (Kolvo::WesternNumberChar).
 namespace Kolvo {
 
 QChar Cp1256ToChar(unsigned char byte);
@@ -22,7 +24,7 @@ QByteArray EncodeCp1256(QStringView text);
 // The number of bytes the text takes in the code page: one for each character.
 qsizetype Cp1256Length(QStringView text);
 // Writes Cp1256Length(text) bytes to out (never more than text.size()); returns false when some
-// character had to become '?'.
+// character had to become '?' or a Western digit, so that no stored text reads back as the text.
 bool EncodeCp1256Into(QStringView text, char *out);
 // Writes the bytes of the text's first `capacity` characters to out and returns how many.
 qsizetype EncodeCp1256Prefix(QStringView text, char *out, qsizetype capacity);

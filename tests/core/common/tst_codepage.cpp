@@ -18,6 +18,7 @@ private slots:
     void knownCharacters();
     void arabicTextEncodesToKnownBytes();
     void unencodableCharactersBecomeQuestionMarks();
+    void arabicKeyboardDigitsAreStoredAsTheDigitsTheyMean();
     void characterOutsideThePlaneIsOneCharacter_data();
     void characterOutsideThePlaneIsOneCharacter();
 };
@@ -83,6 +84,21 @@ void TestCodePage::unencodableCharactersBecomeQuestionMarks()
     QVERIFY(!EncodeCp1256Into(u"\u4E2Dc", out.data()));
     QCOMPARE(out, QByteArray("?c"));
     QCOMPARE(CharToCp1256(QChar(0x4E2D)), -1);
+}
+
+void TestCodePage::arabicKeyboardDigitsAreStoredAsTheDigitsTheyMean()
+{
+    // As an Arabic keyboard types a dose: Arabic-Indic digits, a Persian five, the decimal sign.
+    const QString dose = u"كل ٨ ساعات ۵ ايام ٢٫٥ مجم"_s;
+    const QByteArray stored = EncodeCp1256(dose);
+    QCOMPARE(DecodeCp1256(stored), u"كل 8 ساعات 5 ايام 2.5 مجم"_s);
+    QByteArray out(Cp1256Length(dose), 'x');
+    // No stored text reads back as the typed one, so searches and lookups know it matches nothing.
+    QVERIFY(!EncodeCp1256Into(dose, out.data()));
+    QCOMPARE(out, stored);
+    FixedText<10> field;
+    field.setText(u"  ١٢٣ "_s);
+    QCOMPARE(field.text(), u"123"_s);
 }
 
 void TestCodePage::characterOutsideThePlaneIsOneCharacter_data()

@@ -163,8 +163,8 @@ void TestRecordStore::textIsCutOrPaddedWithSpaces()
     const QByteArray bytes = fileBytes(m_path);
     QCOMPARE(bytes.mid(0, 10), QByteArray("Paracetamo"));
     QCOMPARE(bytes.mid(10, 5), QByteArray("ab   "));
-    // The Arabic-Indic digit is not in the code page.
-    QCOMPARE(bytes.mid(34, 10), QByteArray("\xCF\xE6\xC7\xC1 ?    "));
+    // The code page has no Arabic-Indic digits: the digit is stored as the one it means.
+    QCOMPARE(bytes.mid(34, 10), QByteArray("\xCF\xE6\xC7\xC1 5    "));
 
     Store reread(m_path, Capacity);
     QVERIFY(reread.loadAll().ok());
