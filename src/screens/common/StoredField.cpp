@@ -32,6 +32,14 @@ public:
 
     State validate(QString &input, int &) const override
     {
+        // A line break or tab pasted into a one-line box would be stored inside the field, where
+        // the box shows it as a space and the printed page runs the words together: it becomes
+        // the space the user saw, one for one, so the cursor stays where it was.
+        for (QChar &ch : input) {
+            if (ch.unicode() < 0x20 || ch == QChar::LineSeparator
+                || ch == QChar::ParagraphSeparator)
+                ch = u' ';
+        }
         const qsizetype length = m_storedAs == Kolvo::StoredAs::Cleaned
             ? Kolvo::StoredLength(input)
             : Kolvo::Cp1256Length(input);

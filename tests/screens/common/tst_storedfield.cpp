@@ -413,6 +413,15 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
     QTest::keyClick(field, Qt::Key_Backspace);
     typeKey(field, u"z"_s);
     QCOMPARE(textOf(field), start.left(start.size() - 2) + u"za"_s);
+
+    // Line breaks pasted into a one-line box would be stored inside the field, unseen on screen
+    // and running words together on paper.
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        line->clear();
+        line->insert(u"a\nb\r\nc\td\u2028e"_s);
+        QCOMPARE(line->text(), u"a b  c d e"_s);
+        QCOMPARE(line->cursorPosition(), 10);
+    }
 }
 
 void TestStoredField::characterOutsideThePlaneIsOneQuestionMark()
