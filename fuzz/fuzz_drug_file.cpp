@@ -57,10 +57,28 @@ bool containsFolded(QByteArrayView stored, const QString &typed)
     return foldHeld(Kolvo::DecodeCp1256(stored)).contains(foldHeld(typed));
 }
 
+// The record numbers a search hands back name each row's own drug, each drug once.
+void checkNumbers(const DrugStore &drugs, const QStringList &rows, const std::vector<int> &numbers)
+{
+    FUZZ_CHECK(rows.size() == qsizetype(numbers.size()));
+    std::vector<int> seen = numbers;
+    std::sort(seen.begin(), seen.end());
+    FUZZ_CHECK(std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int n = numbers[std::size_t(i)];
+        FUZZ_CHECK(drugs.isRecordNumber(n) && drugs[n].TradeName.text() == rows[i]);
+    }
+}
+
 void checkSearches(const DrugStore &drugs, const QString &typed, const QString &qualifier,
                    double price)
 {
     const DrugSearch search(drugs);
+    std::vector<int> numbers;
+    checkNumbers(drugs, search.ByTradeName(typed, 0, &numbers), numbers);
+    checkNumbers(drugs, search.ByGenericName(typed, &numbers), numbers);
+    checkNumbers(drugs, search.GenericSubstitutes(typed, &numbers), numbers);
+    checkNumbers(drugs, search.ByNumber(Kolvo::Val(typed), &numbers), numbers);
     const bool typedHeld = encodable(foldHeld(typed));
     auto nameHolds = [](const DrugRecord &d, const QString &t) {
         return containsFolded(d.TradeName.trimmedBytes(), t);

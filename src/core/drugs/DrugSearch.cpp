@@ -164,6 +164,7 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
     const std::vector<qsizetype> order = rowOrder(Drugs, drugs, texts);
     const qsizetype count = qsizetype(order.size());
     m_prices.reserve(order.size());
+    m_numbers.reserve(order.size());
     m_rows.reserve(count);
     m_names.reserve(count, count * decltype(DrugRecord::TradeName)::Width);
     m_generics.reserve(count, count * GenericWidth);
@@ -175,6 +176,7 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
     for (const qsizetype i : order) {
         const Drug &drug = drugs[std::size_t(i)];
         m_prices.push_back(drug.price);
+        m_numbers.push_back(drug.number);
         m_rows.append(drug.text);
         copy(m_names, names.text(i));
         copy(m_generics, generics.text(i));
@@ -183,30 +185,42 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
     }
 }
 
-template <typename Accept> QStringList DrugSearch::collect(Accept accept) const
+void DrugSearch::take(qsizetype i, QStringList &rows, std::vector<int> *numbers) const
+{
+    rows.append(m_rows[i]);
+    if (numbers)
+        numbers->push_back(m_numbers[std::size_t(i)]);
+}
+
+template <typename Accept>
+QStringList DrugSearch::collect(Accept accept, std::vector<int> *numbers) const
 {
     QStringList rows;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (accept(i))
-            rows.append(m_rows[i]);
+            take(i, rows, numbers);
     }
     return rows;
 }
 
-QStringList DrugSearch::containing(const PackedTexts &texts, QStringView typed) const
+QStringList DrugSearch::containing(const PackedTexts &texts, QStringView typed,
+                                   std::vector<int> *numbers) const
 {
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
     QStringList rows;
-    texts.forEachContaining(*needle, [&](qsizetype i) { rows.append(m_rows[i]); });
+    texts.forEachContaining(*needle, [&](qsizetype i) { take(i, rows, numbers); });
     return rows;
 }
 
-QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
+QStringList DrugSearch::ByTradeName(QStringView typed, double price,
+                                    std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     if (price == 0)
-        return containing(m_names, typed);
+        return containing(m_names, typed, numbers);
     const auto needle = foldedNeedle(typed);
     if (!needle)
         return {};
@@ -217,13 +231,16 @@ QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
     QStringList rows;
     m_names.forEachContaining(*needle, [&](qsizetype i) {
         if (m_prices[std::size_t(i)] == *wanted)
-            rows.append(m_rows[i]);
+            take(i, rows, numbers);
     });
     return rows;
 }
 
-QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const
+QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier,
+                                                std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     const auto first = foldedNeedle(typed);
     const auto second = foldedNeedle(qualifier);
     if (!first || !second)
@@ -231,44 +248,58 @@ QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView q
     QStringList rows;
     m_names.forEachContaining(*first, [&](qsizetype i) {
         if (containsNeedle(m_names.text(i), *second))
-            rows.append(m_rows[i]);
+            take(i, rows, numbers);
     });
     return rows;
 }
 
-QStringList DrugSearch::ByPrice(double price) const
+QStringList DrugSearch::ByPrice(double price, std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (price == 0 || !wanted)
         return {};
-    return collect([&](qsizetype i) { return m_prices[std::size_t(i)] == *wanted; });
+    return collect([&](qsizetype i) { return m_prices[std::size_t(i)] == *wanted; }, numbers);
 }
 
-QStringList DrugSearch::ByNumber(double number) const
+QStringList DrugSearch::ByNumber(double number, std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     const std::optional<int> n = Kolvo::ToInteger<int>(number);
     if (!n || double(*n) != number || !m_drugs.isRecordNumber(*n))
         return {};
+    if (numbers)
+        numbers->push_back(*n);
     return {m_drugs[*n].TradeName.text()};
 }
 
-QStringList DrugSearch::ByGenericName(QStringView typed) const
+QStringList DrugSearch::ByGenericName(QStringView typed, std::vector<int> *numbers) const
 {
-    return containing(m_generics, typed);
+    if (numbers)
+        numbers->clear();
+    return containing(m_generics, typed, numbers);
 }
 
-QStringList DrugSearch::ByCompany(QStringView typed) const
+QStringList DrugSearch::ByCompany(QStringView typed, std::vector<int> *numbers) const
 {
-    return containing(m_companies, typed);
+    if (numbers)
+        numbers->clear();
+    return containing(m_companies, typed, numbers);
 }
 
-QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
+QStringList DrugSearch::GenericSubstitutes(QStringView genericName, std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     QByteArray wanted(genericName.size(), Qt::Uninitialized);
     if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
         return {};
-    return collect([&](qsizetype i) {
-        return FixedTextDetail::trimmedEquals(
-            QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted);
-    });
+    return collect(
+        [&](qsizetype i) {
+            return FixedTextDetail::trimmedEquals(
+                QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted);
+        },
+        numbers);
 }

@@ -11,7 +11,9 @@
 // The searches of the drug search screen over every record of the catalogue. Each returns the rows
 // to show: trade names with outer spaces trimmed, in alphabetical order ignoring letter case,
 // duplicates kept. "Contains" ignores letter case and takes the typed text whole, spaces included.
-// Free records are never listed, except by number.
+// Free records are never listed, except by number. Each search can also hand back the record
+// number of each row (`numbers`, in the rows' order): names repeat, and a row chosen by its text
+// alone would be the lowest record of that name, not the drug the user saw.
 //
 // Built when the search screen opens, it keeps the drugs in use in the rows' order with their row
 // texts made once, and their searched fields folded and packed together, so that a keystroke
@@ -24,29 +26,36 @@ public:
 
     // Trade names containing the text; with a price other than 0, only drugs of exactly that price
     // (compared as 32-bit floats).
-    QStringList ByTradeName(QStringView typed, double price = 0) const;
+    QStringList ByTradeName(QStringView typed, double price = 0,
+                            std::vector<int> *numbers = nullptr) const;
     // Trade names containing both texts, each anywhere.
-    QStringList ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const;
+    QStringList ByTradeNameAndQualifier(QStringView typed, QStringView qualifier,
+                                        std::vector<int> *numbers = nullptr) const;
     // Drugs of exactly that price; nothing for 0.
-    QStringList ByPrice(double price) const;
+    QStringList ByPrice(double price, std::vector<int> *numbers = nullptr) const;
     // The drug of that record number: one row, empty for a free record; nothing when the number
     // is no record number.
-    QStringList ByNumber(double number) const;
+    QStringList ByNumber(double number, std::vector<int> *numbers = nullptr) const;
     // Drugs whose stored generic name (30 characters, padding included) contains the text.
-    QStringList ByGenericName(QStringView typed) const;
+    QStringList ByGenericName(QStringView typed, std::vector<int> *numbers = nullptr) const;
     // Drugs whose stored company (40 characters, padding included) contains the text.
-    QStringList ByCompany(QStringView typed) const;
+    QStringList ByCompany(QStringView typed, std::vector<int> *numbers = nullptr) const;
     // Drugs whose trimmed generic name is exactly the given one (letter case counts): the drug
     // itself and its substitutes.
-    QStringList GenericSubstitutes(QStringView genericName) const;
+    QStringList GenericSubstitutes(QStringView genericName,
+                                   std::vector<int> *numbers = nullptr) const;
 
 private:
-    template <typename Accept> QStringList collect(Accept accept) const;
-    QStringList containing(const PackedTexts &texts, QStringView typed) const;
+    // Row i of the rows' order into a search's result.
+    void take(qsizetype i, QStringList &rows, std::vector<int> *numbers) const;
+    template <typename Accept> QStringList collect(Accept accept, std::vector<int> *numbers) const;
+    QStringList containing(const PackedTexts &texts, QStringView typed,
+                           std::vector<int> *numbers) const;
 
     const DrugStore &m_drugs;
     // The drugs in use in the rows' order, with what the searches compare.
     std::vector<float> m_prices;
+    std::vector<int> m_numbers; // record numbers
     QStringList m_rows;
     PackedTexts m_names; // folded trimmed trade names
     PackedTexts m_generics; // folded stored generic names, 30 bytes each

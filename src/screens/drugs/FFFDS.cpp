@@ -185,6 +185,12 @@ QString FFFDS::currentRow() const
     return m_list->currentIndex().data().toString();
 }
 
+int FFFDS::currentNumber() const
+{
+    const int row = m_list->currentIndex().row();
+    return row >= 0 && std::size_t(row) < m_rowNumbers.size() ? m_rowNumbers[std::size_t(row)] : 0;
+}
+
 void FFFDS::tradeNameChanged()
 {
     {
@@ -194,7 +200,8 @@ void FFFDS::tradeNameChanged()
     }
     if (m_tradeName->text().isEmpty())
         return;
-    m_list->setRows(m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text())));
+    m_list->setRows(
+        m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text()), &m_rowNumbers));
 }
 
 void FFFDS::qualifierChanged()
@@ -205,7 +212,8 @@ void FFFDS::qualifierChanged()
         m_tradeName->setFocus();
         return;
     }
-    m_list->setRows(m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text()));
+    m_list->setRows(
+        m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text(), &m_rowNumbers));
 }
 
 void FFFDS::priceChanged()
@@ -218,7 +226,7 @@ void FFFDS::priceChanged()
         const QSignalBlocker qualifierBlocker(m_qualifier);
         m_qualifier->clear();
     }
-    m_list->setRows(m_search.ByPrice(Kolvo::Val(m_price->text())));
+    m_list->setRows(m_search.ByPrice(Kolvo::Val(m_price->text()), &m_rowNumbers));
 }
 
 void FFFDS::searcherChanged(int index)
@@ -226,15 +234,16 @@ void FFFDS::searcherChanged(int index)
     QLineEdit *box = index == 0 ? m_number : index == 1 ? m_generic : m_company;
     const QString typed = box->text();
     if (typed.isEmpty()) {
+        m_rowNumbers.clear();
         m_list->setRows({});
         return;
     }
     if (index == 0)
-        m_list->setRows(m_search.ByNumber(Kolvo::Val(typed)));
+        m_list->setRows(m_search.ByNumber(Kolvo::Val(typed), &m_rowNumbers));
     else if (index == 1)
-        m_list->setRows(m_search.ByGenericName(typed));
+        m_list->setRows(m_search.ByGenericName(typed, &m_rowNumbers));
     else
-        m_list->setRows(m_search.ByCompany(typed));
+        m_list->setRows(m_search.ByCompany(typed, &m_rowNumbers));
 }
 
 void FFFDS::clearSearchers()
@@ -245,8 +254,7 @@ void FFFDS::clearSearchers()
 
 void FFFDS::highlight()
 {
-    const int n = FindDrugByName(m_state.Drugs, currentRow());
-    const DrugRecord *drug = DrugAt(m_state.Drugs, n);
+    const DrugRecord *drug = DrugAt(m_state.Drugs, currentNumber());
     if (!drug)
         return;
     m_priceLabel->setText(Kolvo::SingleText(drug->Price.value()));
@@ -257,10 +265,9 @@ void FFFDS::highlight()
 
 void FFFDS::choose()
 {
-    const QString row = currentRow();
-    if (row.isEmpty())
+    if (currentRow().isEmpty())
         return;
-    m_state.SelectedDrug = FindDrugByName(m_state.Drugs, row);
+    m_state.SelectedDrug = currentNumber();
     if (m_state.SelectedDrug != 0)
         accept();
 }
@@ -271,7 +278,7 @@ void FFFDS::substitute()
     if (generic.isEmpty())
         return;
     const QString remembered = currentRow();
-    m_list->setRows(m_search.GenericSubstitutes(generic));
+    m_list->setRows(m_search.GenericSubstitutes(generic, &m_rowNumbers));
     m_list->setFocus();
     if (m_list->rowCount() > 0)
         m_list->setCurrentIndex(m_list->model()->index(0, 0));

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <vector>
 
 class ClickableLabel;
 class ProgramState;
@@ -44,9 +45,12 @@ private:
     bool handleBoxKey(QLineEdit *box, QKeyEvent *key);
     void focusFirstRow();
     QString currentRow() const;
+    // The record of the current row: the drug the user sees, also where names repeat.
+    int currentNumber() const;
 
     ProgramState &m_state;
     const DrugSearch m_search;
+    std::vector<int> m_rowNumbers; // the record number of each listed row
     bool m_activated = false;
     QLineEdit *m_tradeName;
     QLineEdit *m_qualifier;

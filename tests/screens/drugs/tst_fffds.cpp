@@ -41,6 +41,7 @@ private slots:
     void twoWordsAndTheQualifier();
     void numbersOfFreeRecordsCannotBeChosen();
     void highlightShowsDetailsAndEnterChooses();
+    void equalNamesEachChooseTheirOwnDrug();
     void genericSubstitution();
     void jumpCodes();
     void arrowKeys();
@@ -193,6 +194,26 @@ void TestFFFDS::highlightShowsDetailsAndEnterChooses()
     QTest::keyClick(list(), Qt::Key_Return);
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(m_state->SelectedDrug, 1);
+}
+
+void TestFFFDS::equalNamesEachChooseTheirOwnDrug()
+{
+    // Two products of one name, as catalogues hold them; the second row is the later record.
+    putDrug(*m_state, 8, u"COPRIL 40 MG"_s, u"NANDROLONE"_s, u"Hikma"_s, 519.0f);
+    putDrug(*m_state, 9, u"COPRIL 40 MG"_s, u"DICLOFENAC"_s, u"Sanofi"_s, 728.75f);
+    m_screen = std::make_unique<FFFDS>(*m_state);
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QTest::keyClicks(box(u"Text1"_s), u"copril"_s);
+    QCOMPARE(rows(), (QStringList{u"COPRIL 40 MG"_s, u"COPRIL 40 MG"_s}));
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QCOMPARE(labelText(u"LLLCO"_s), u"Hikma"_s);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(labelText(u"LLLCO"_s), u"Sanofi"_s);
+    QCOMPARE(labelText(u"LLLPrice"_s), u"728.75"_s);
+    QCOMPARE(labelText(u"LLLgen"_s), u"DICLOFENAC"_s);
+    QTest::keyClick(list(), Qt::Key_Return);
+    QCOMPARE(m_state->SelectedDrug, 9);
 }
 
 void TestFFFDS::genericSubstitution()
