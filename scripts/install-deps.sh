@@ -14,6 +14,8 @@ packages=(
     # fonts with Arabic glyphs for the screens and the printed prescription; the UI cut of the
     # Arabic faces and Liberation Sans keep the printed lines compact
     fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-dejavu-core
+    # Qt's own texts (file dialogs, message box buttons, the text boxes' menu) in Arabic
+    qt6-translations-l10n
     # the update's signature check and the release-signing tool
     libsodium-dev
     # benchmarks

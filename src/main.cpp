@@ -4,6 +4,7 @@
 #include "screens/app/FirstRun.h"
 #include "screens/app/FormMain.h"
 #include "screens/common/MixedText.h"
+#include "screens/common/QtTexts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     font.setPointSize(10);
     QApplication::setFont(font);
     Kolvo::InstallTextDirection();
+    Kolvo::InstallArabicQtTexts();
 
     Installation installation = Installation::Current(QApplication::applicationDirPath());
     if (installation.packaged && qEnvironmentVariableIsSet("QUORVEL_FIRST_RUN"))
