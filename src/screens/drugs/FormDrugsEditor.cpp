@@ -18,10 +18,12 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +146,7 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     connect(getAlternative, &Labutton::clicked, this, &FormDrugsEditor::pickAlternative);
     connect(hide, &ClickableLabel::clicked, m_helper, &QWidget::hide);
     connect(m_completions, &QAbstractItemView::clicked, this, &FormDrugsEditor::completionChosen);
+    connect(m_completions, &RowList::chosen, this, &FormDrugsEditor::completionChosen);
     connect(drugEye, &QAction::triggered, this, &FormDrugsEditor::importDrugEye);
     connect(csv, &QAction::triggered, this, &FormDrugsEditor::importCsv);
 
@@ -274,11 +277,40 @@ void FormDrugsEditor::importCsv()
 
 bool FormDrugsEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched))
-            complete(box);
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (event->type() == QEvent::KeyPress) {
+        // Down goes into the offered values, to be chosen with Enter.
+        if (key == Qt::Key_Down && m_helper->isVisible() && m_completions->rowCount() > 0) {
+            m_completions->setFocus(Qt::OtherFocusReason);
+            m_completions->setCurrentIndex(m_completions->model()->index(0, 0));
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
     }
+    // Keys that move or leave rather than type offer nothing: the release of the Enter that
+    // closed the drug search lands here too.
+    static constexpr int Moving[] = {Qt::Key_Return,  Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab,
+                                     Qt::Key_Backtab, Qt::Key_Up,    Qt::Key_Down};
+    if (std::find(std::begin(Moving), std::end(Moving), key) == std::end(Moving))
+        complete(box);
     return QDialog::eventFilter(watched, event);
+}
+
+void FormDrugsEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the offered values first, so that it never throws away the drug being typed
+    // when the user only meant the list.
+    if (event->key() == Qt::Key_Escape && m_helper->isVisible()) {
+        const QString tag = m_completions->property(BoxTag).toString();
+        m_helper->hide();
+        if (auto *box = findChild<QLineEdit *>(tag))
+            box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormDrugsEditor::complete(QLineEdit *box)
@@ -312,4 +344,6 @@ void FormDrugsEditor::completionChosen(const QModelIndex &index)
     else if (auto *box = findChild<QLineEdit *>(tag))
         box->setText(row);
     m_helper->hide();
+    if (auto *box = findChild<QLineEdit *>(tag))
+        box->setFocus(Qt::OtherFocusReason);
 }

@@ -71,6 +71,7 @@ private slots:
     void closedAlternativeSearchChangesNothing();
     void genericCompletionListsCatalogueThenBuiltInNames();
     void pickedTradeNameIsMarkedAsACopy();
+    void offeredValuesFromTheKeyboard();
     void drugEyeImportAsksAndReplaces();
     void drugEyeImportWithoutTheFile();
     void drugEyeImportRefusesABadFileAndAFailedWrite();
@@ -351,6 +352,47 @@ void TestFormDrugsEditor::pickedTradeNameIsMarkedAsACopy()
                       list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(name->text(), u"AUGMENTIN 1GM   Copy"_s);
     QVERIFY(!m_editor->findChild<QWidget *>(u"PPPHelper"_s)->isVisible());
+}
+
+void TestFormDrugsEditor::offeredValuesFromTheKeyboard()
+{
+    QVERIFY(openEditor());
+    auto *generic = box(u"TextGenricName"_s);
+    auto *price = box(u"TextPrice"_s);
+    auto *helper = m_editor->findChild<QWidget *>(u"PPPHelper"_s);
+    auto *list = m_editor->findChild<RowList *>(u"List1"_s);
+    price->setText(u"33"_s);
+    generic->clear();
+    generic->setFocus();
+    QTest::keyClicks(generic, u"am"_s);
+    QVERIFY(helper->isVisible());
+
+    // Escape closes the list, not the editor with the drug being typed.
+    QTest::keyClick(generic, Qt::Key_Escape);
+    QVERIFY(!helper->isVisible());
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(price->text(), u"33"_s);
+    QVERIFY(generic->hasFocus());
+
+    // Down reaches the list and Enter takes the row into the box, which keeps the focus.
+    QTest::keyClick(generic, Qt::Key_O);
+    QVERIFY(helper->isVisible());
+    QTest::keyClick(generic, Qt::Key_Down);
+    QVERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(generic->text(), u"Amoxicillin"_s);
+    QVERIFY(!helper->isVisible());
+    QVERIFY(generic->hasFocus());
+    QVERIFY(m_editor->isVisible());
+
+    // The release of the Enter that closed the drug search lands in the trade name box: it
+    // offers nothing there, where a typed key does.
+    auto *name = box(u"TextDrugName"_s);
+    name->setText(u"aug"_s);
+    QTest::keyRelease(name, Qt::Key_Return);
+    QVERIFY(!helper->isVisible());
+    QTest::keyRelease(name, Qt::Key_G);
+    QVERIFY(helper->isVisible());
 }
 
 void TestFormDrugsEditor::drugEyeImportAsksAndReplaces()
