@@ -109,8 +109,12 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
         grid->addWidget(box, 1, column);
         ++column;
     }
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
+    // The name boxes show a whole drug name ("NANDROLONE", "AUGMENTIN 1 GM") as it is typed;
+    // the price and the number need only a few digits.
+    for (const auto &[index, stretch] : {std::pair{0, 1}, {1, 3}, {2, 2}, {3, 3}, {4, 1}, {5, 2}})
+        grid->setColumnStretch(index, stretch);
+    for (QLineEdit *name : {m_tradeName, m_generic, m_company})
+        name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 14);
     // The qualifier box shows its hint whole until the user types over it.
     m_qualifier->setMinimumWidth(m_qualifier->fontMetrics().horizontalAdvance(QualifierHint)
                                  + m_qualifier->fontMetrics().averageCharWidth() * 3);
@@ -141,7 +145,7 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_backdrop);
     // 8685 by 7665 twips.
-    resize(579, 511);
+    resize(qMax(579, sizeHint().width()), 511);
 
     m_backdrop->installEventFilter(this);
     m_genericLabel->installEventFilter(this);

@@ -42,6 +42,7 @@ private slots:
     void numbersOfFreeRecordsCannotBeChosen();
     void highlightShowsDetailsAndEnterChooses();
     void equalNamesEachChooseTheirOwnDrug();
+    void nameBoxesShowAWholeName();
     void genericSubstitution();
     void jumpCodes();
     void arrowKeys();
@@ -214,6 +215,15 @@ void TestFFFDS::equalNamesEachChooseTheirOwnDrug()
     QCOMPARE(labelText(u"LLLgen"_s), u"DICLOFENAC"_s);
     QTest::keyClick(list(), Qt::Key_Return);
     QCOMPARE(m_state->SelectedDrug, 9);
+}
+
+void TestFFFDS::nameBoxesShowAWholeName()
+{
+    for (const QString &name : {u"Text1"_s, u"TextSearcher1"_s, u"TextSearcher5"_s}) {
+        QLineEdit *typed = box(name);
+        QVERIFY2(typed->width() > typed->fontMetrics().horizontalAdvance(u"AUGMENTIN 1 GM"_s),
+                 qPrintable(name));
+    }
 }
 
 void TestFFFDS::genericSubstitution()
