@@ -333,6 +333,10 @@ void FormWritePresc::next()
 
 void FormWritePresc::newScript()
 {
+    // A full file is told before the user picks anyone, and told again after the pickers, when
+    // another screen may have taken the last free record in the meantime.
+    if (!hasFreePrescription())
+        return;
     // A prescription without a patient would be a free slot that the next "New Script" takes
     // over, so closing the patient picker ends the command like closing the doctor picker.
     const std::optional<QString> patient = FFFPat::Ask(m_state, this);
@@ -353,17 +357,23 @@ void FormWritePresc::newScript()
         return;
     }
     const QString doctor = Kolvo::CleanText(*doctorAnswer);
-    const int n = FirstFreePrescription(m_state.PrescriptionTable);
-    if (n == 0) {
-        MessageBox::show(this,
-                         QStringLiteral("ملف الروشتات ممتلئ: كل السجلات الخمسة آلاف مستخدمة، "
-                                        "ولا يمكن إنشاء روشتة جديدة."),
-                         MessageBox::Icon::Error);
+    if (!hasFreePrescription())
         return;
-    }
+    const int n = FirstFreePrescription(m_state.PrescriptionTable);
     PrescriptionEdit::Start(m_state.PrescriptionTable[n], *patient, doctor, m_state.clock.now());
     setCurrent(n);
     saveAndShow();
+}
+
+bool FormWritePresc::hasFreePrescription()
+{
+    if (FirstFreePrescription(m_state.PrescriptionTable) != 0)
+        return true;
+    MessageBox::show(this,
+                     QStringLiteral("ملف الروشتات ممتلئ: كل السجلات الخمسة آلاف مستخدمة، "
+                                    "ولا يمكن إنشاء روشتة جديدة."),
+                     MessageBox::Icon::Error);
+    return false;
 }
 
 void FormWritePresc::changeDoctor()

@@ -33,6 +33,8 @@ private:
     void previous();
     void next();
     void newScript();
+    // False, after telling the user, when every prescription record is in use.
+    bool hasFreePrescription();
     void changeDoctor();
     void chooseClinicalCase();
     void enterPayment();

@@ -412,7 +412,12 @@ void TestFormWritePresc::newScriptTwiceInOneSecondAndAFullFile()
     for (int n = 1; n <= MaxPrescriptions; ++n)
         m_state->PrescriptionTable[n].PatientMobile.setText(u"0100"_s);
     MessageBox::Recorder messages;
-    newScript();
+    // A full file is told before the user picks anyone: a picker that opened would be closed
+    // here, and its step counted.
+    ModalScript noPicker;
+    noPicker.then<FFFPat>(closeIt<FFFPat>());
+    click(u"CustomButton3"_s);
+    QVERIFY(!noPicker.finished());
     QCOMPARE(messages.texts.size(), 1);
     QCOMPARE(QFileInfo(m_state->PrescriptionTable.path()).size(), 2 * L);
 }
