@@ -14,7 +14,6 @@
 #include "screens/common/MessageBox.h"
 
 #include <QAbstractTableModel>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,7 +116,7 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
         MessageBox::show(this,
                          QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2\n"
                                         "قد لا تظهر آخر الروشتات في الحساب.")
-                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             .arg(MessageBox::path(status.path()), status.reason()),
                          MessageBox::Icon::Error);
     }
     m_from = m_to = m_state.clock.now().date();

@@ -14,7 +14,7 @@ QString ChooseProgramFolder(const QString &newFolder, QWidget *parent)
     const QString question
         = QStringLiteral("هذا أول تشغيل للبرنامج على هذا الحساب، وبياناته في المجلد\n%1\n\n"
                          "هل لديك مجلد بيانات من تثبيت سابق تريد العمل عليه بدلا منه؟")
-              .arg(QDir::toNativeSeparators(newFolder));
+              .arg(MessageBox::path(newFolder));
     while (MessageBox::ask(parent, question)) {
         const QString earlier = QFileDialog::getExistingDirectory(
             parent, QStringLiteral("اختر مجلد البرنامج القديم (الذي يحتوي على Files)"),
@@ -26,7 +26,7 @@ QString ChooseProgramFolder(const QString &newFolder, QWidget *parent)
             return QDir(earlier).absolutePath();
         MessageBox::show(parent,
                          QStringLiteral("لا يمكن استخدام هذا المجلد\n%1\nالسبب: %2")
-                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             .arg(MessageBox::path(status.path()), status.reason()),
                          MessageBox::Icon::Error);
     }
     return newFolder;

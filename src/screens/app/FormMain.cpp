@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -200,7 +199,7 @@ bool FormMain::startUp()
         MessageBox::show(this,
                          QStringLiteral("لا يمكن تشغيل البرنامج: مجلد البيانات غير موجود\n%1\n"
                                         "تأكد من تثبيت البرنامج كاملا ثم أعد تشغيله.")
-                             .arg(QDir::toNativeSeparators(m_state.folders.DataFolder)),
+                             .arg(MessageBox::path(m_state.folders.DataFolder)),
                          MessageBox::Icon::Error);
         return false;
     }
@@ -211,7 +210,7 @@ bool FormMain::startUp()
         if (!Kolvo::EnsureFolder(folder, &status) && !status.ok()) {
             MessageBox::show(this,
                              QStringLiteral("تعذر إنشاء مجلد الصور\n%1\nالسبب: %2")
-                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                                 .arg(MessageBox::path(status.path()), status.reason()),
                              MessageBox::Icon::Error);
         }
     }
@@ -228,7 +227,7 @@ bool FormMain::startUp()
         MessageBox::show(this,
                          QStringLiteral("تعذرت قراءة ملف البيانات\n%1\nالسبب: %2\n"
                                         "سيتم إغلاق البرنامج دون تغيير أي ملف.")
-                             .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                             .arg(MessageBox::path(status.path()), status.reason()),
                          MessageBox::Icon::Error);
         return false;
     }
@@ -241,7 +240,7 @@ bool FormMain::startUp()
             QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "
                            "استبدلت بالحد الأدنى: %2\n"
                            "راجع إعداد الصفحة واحفظه قبل الطباعة.")
-                .arg(QDir::toNativeSeparators(m_state.folders.dataFile(QStringLiteral("PI.PCL"))),
+                .arg(MessageBox::path(m_state.folders.dataFile(QStringLiteral("PI.PCL"))),
                      m_state.PageLayoutReplaced.join(QStringLiteral("، "))),
             MessageBox::Icon::Information);
     }
@@ -332,7 +331,7 @@ void FormMain::clearData()
     for (const IoStatus &failure : m_state.clearStores()) {
         MessageBox::show(this,
                          QStringLiteral("تعذرت تصفية الملف\n%1\nالسبب: %2")
-                             .arg(QDir::toNativeSeparators(failure.path()), failure.reason()),
+                             .arg(MessageBox::path(failure.path()), failure.reason()),
                          MessageBox::Icon::Error);
     }
     emit programEnded();

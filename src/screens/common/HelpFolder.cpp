@@ -5,8 +5,6 @@
 #include "screens/common/Desktop.h"
 #include "screens/common/MessageBox.h"
 
-#include <QDir>
-
 namespace Kolvo {
 
 void OpenHelpFolder(const QString &folder, QWidget *parent)
@@ -21,7 +19,7 @@ void OpenHelpFolder(const QString &folder, QWidget *parent)
         if (!status) {
             MessageBox::show(parent,
                              QStringLiteral("تعذر إنشاء المجلد\n%1\nالسبب: %2")
-                                 .arg(QDir::toNativeSeparators(status.path()), status.reason()),
+                                 .arg(MessageBox::path(status.path()), status.reason()),
                              MessageBox::Icon::Error);
             return;
         }

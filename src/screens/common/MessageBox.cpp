@@ -4,6 +4,7 @@
 #include "core/common/IoStatus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -39,8 +40,13 @@ void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
     show(parent,
          QStringLiteral("لم يتم الحفظ: تعذرت الكتابة في الملف\n%1\nالسبب: %2\n"
                         "التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب.")
-             .arg(status.path(), status.reason()),
+             .arg(path(status.path()), status.reason()),
          Icon::Error);
+}
+
+QString MessageBox::path(const QString &path)
+{
+    return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
 }
 
 bool MessageBox::ask(QWidget *parent, const QString &text)

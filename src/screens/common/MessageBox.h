@@ -19,6 +19,9 @@ public:
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
     // A Yes/No question; true for Yes. No is the default button.
     static bool ask(QWidget *parent, const QString &text);
+    // A file or folder as a message names it: the system's separators, kept left to right as one
+    // piece inside the right-to-left message, so that its slashes stay where they belong.
+    static QString path(const QString &path);
 
     // While a Recorder lives, messages are appended to it instead of being shown.
     class Recorder

@@ -9,7 +9,6 @@
 #include "screens/drugs/FormCsvImport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QProgressDialog>
 
@@ -50,14 +49,14 @@ bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
             parent,
             QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف\n%1\nالسبب: %2\n"
                            "قائمة الأدوية كما كانت دون أي تغيير.")
-                .arg(QDir::toNativeSeparators(replaced.status.path()), replaced.status.reason()),
+                .arg(MessageBox::path(replaced.status.path()), replaced.status.reason()),
             MessageBox::Icon::Error);
         return false;
     }
     QString text = doneText;
     if (!replaced.backupPath.isEmpty()) {
         text += QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة في:\n%1")
-                    .arg(QDir::toNativeSeparators(replaced.backupPath));
+                    .arg(MessageBox::path(replaced.backupPath));
     }
     MessageBox::show(parent, text, MessageBox::Icon::Information);
     return true;
@@ -77,7 +76,7 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
         MessageBox::show(parent,
                          QStringLiteral("تعذرت قراءة ملف عين الدواء\n%1\nالسبب: %2\n"
                                         "لم يتغير شيء في قائمة الأدوية.")
-                             .arg(QDir::toNativeSeparators(read.path()), read.reason()),
+                             .arg(MessageBox::path(read.path()), read.reason()),
                          MessageBox::Icon::Error);
         return false;
     }
@@ -90,7 +89,7 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
                                         "هل تريد المتابعة؟")
                              .arg(DrugsInUse(state.Drugs))
                              .arg(inFile)
-                             .arg(QDir::toNativeSeparators(path)))) {
+                             .arg(MessageBox::path(path)))) {
         return false;
     }
 

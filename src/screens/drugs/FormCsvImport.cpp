@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -101,16 +100,16 @@ void FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &pat
     if (!file.open(QIODevice::ReadOnly)) {
         MessageBox::show(parent,
                          QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()),
+                             .arg(MessageBox::path(path), file.errorString()),
                          MessageBox::Icon::Error);
         return;
     }
     CsvTable table = ParseCsv(file.readAll());
     if (table.rows.isEmpty()) {
-        MessageBox::show(parent,
-                         QStringLiteral("الملف فارغ: لا توجد صفوف لاستيرادها\n%1")
-                             .arg(QDir::toNativeSeparators(path)),
-                         MessageBox::Icon::Error);
+        MessageBox::show(
+            parent,
+            QStringLiteral("الملف فارغ: لا توجد صفوف لاستيرادها\n%1").arg(MessageBox::path(path)),
+            MessageBox::Icon::Error);
         return;
     }
     FormCsvImport screen(state, std::move(table), parent);

@@ -10,7 +10,6 @@
 #include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,7 +21,7 @@ constexpr int MinimumCaseLength = 4;
 QString readFailureText(const IoStatus &status)
 {
     return QStringLiteral("تعذرت قراءة قائمة الحالات\n%1\nالسبب: %2")
-        .arg(QDir::toNativeSeparators(status.path()), status.reason());
+        .arg(MessageBox::path(status.path()), status.reason());
 }
 } // namespace
 

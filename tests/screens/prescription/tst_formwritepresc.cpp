@@ -22,6 +22,7 @@
 #include "screens/prescription/FormWritePresc.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -496,7 +497,8 @@ void TestFormWritePresc::failedSaveKeepsTheChange()
     payment.then<FFFIB>(answer(u"120"_s)).then<FFFIB>(answer(u"50"_s));
     runScript(payment, [this] { QTest::mouseDClick(box(u"TttPayed"_s), Qt::LeftButton); });
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts[0].contains(path));
+    // The path reads left to right inside the Arabic message, its slashes where they belong.
+    QVERIFY(messages.texts[0].contains(u'\u2066' + QDir::toNativeSeparators(path) + u'\u2069'));
     QCOMPARE(messages.icons[0], MessageBox::Icon::Error);
     QCOMPARE(m_screen->current(), 1);
     QCOMPARE(box(u"TTTPayedMust"_s)->text(), u"120"_s);
