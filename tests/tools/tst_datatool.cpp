@@ -203,6 +203,15 @@ void TestDataTool::checkSeesWhatHarmsTheProgram_data()
         << u"YellowHeight is 1000.5, not a length from 0 to 1000 mm"_s;
     QTest::newRow("negative blue")
         << u"PI.PCL"_s << 8 << single(-1) << none << u"BlueHeight is -1, not a length"_s;
+    // A second patient or doctor with the first one's mobile.
+    QTest::newRow("patient mobile twice")
+        << u"pat.vorq"_s << 786
+        << RecordFixture(786).text(0, 50, "Ali").text(50, 11, "01012345678").bytes() << none
+        << u"record 2: mobile 01012345678 is also record 1's"_s;
+    QTest::newRow("doctor mobile twice")
+        << u"doctor.vorq"_s << 427
+        << RecordFixture(427).text(0, 50, "Sami").text(50, 11, "01222222222").bytes() << none
+        << u"record 2: mobile 01222222222 is also record 1's"_s;
     QTest::newRow("prescriptions are a directory")
         << u"Presc.vorq"_s << 0 << QByteArray() << u"directory"_s
         << u"Presc.vorq: damaged: is a directory, not a data file"_s;

@@ -2,6 +2,7 @@
 #include "DataTool.h"
 
 #include "core/app/ProgramFolders.h"
+#include "core/common/CodePage1256.h"
 #include "core/common/Dates.h"
 #include "core/drugs/DrugRecord.h"
 #include "core/people/DoctorRecord.h"
@@ -531,19 +532,36 @@ template <std::size_t W> std::string cleanedKey(const FixedText<W> &field)
     return key;
 }
 
-// The keys of a people file, sorted once for the prescriptions' lookups.
+// The keys of a people file with their record numbers, sorted once for the prescriptions'
+// lookups.
 class KeySet
 {
 public:
-    void insert(std::string key) { m_keys.push_back(std::move(key)); }
+    void insert(std::string key, int record) { m_keys.emplace_back(std::move(key), record); }
     void seal() { std::sort(m_keys.begin(), m_keys.end()); }
     bool contains(const std::string &key) const
     {
-        return std::binary_search(m_keys.begin(), m_keys.end(), key);
+        const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), std::pair{key, 0});
+        return found != m_keys.end() && found->first == key;
+    }
+    // Each later record whose key an earlier one holds too, visit(later, earliest, key), in
+    // record order.
+    template <typename Visit> void forEachRepeat(Visit &&visit) const
+    {
+        std::vector<std::pair<int, std::size_t>> repeats; // later record, its first holder
+        for (std::size_t i = 1, first = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i].first != m_keys[first].first)
+                first = i;
+            else
+                repeats.emplace_back(m_keys[i].second, first);
+        }
+        std::sort(repeats.begin(), repeats.end());
+        for (const auto &[later, first] : repeats)
+            visit(later, m_keys[first].second, m_keys[first].first);
     }
 
 private:
-    std::vector<std::string> m_keys;
+    std::vector<std::pair<std::string, int>> m_keys;
 };
 
 // What a prescription's drug lines, numbers and people refer to; a store the program cannot read
@@ -582,16 +600,26 @@ void checkPrescription(int n, const PrescriptionRecord &p, const References &kno
         problem(out, damage, n, u"doctor \"%1\" is unknown"_s.arg(p.DoctorMobile.text()));
 }
 
-// The cleaned mobiles of a people file's records in use, or nothing when it cannot be read.
+// The cleaned mobiles of a people file's records in use, or nothing when it cannot be read. A
+// mobile two records hold is damage: every lookup by mobile finds only the first of them, so a
+// prescription of the other shows and prints the first one's name.
 template <typename R> std::optional<KeySet> scanMobiles(ScannedFile &file)
 {
     KeySet mobiles;
-    scan<R>(file, [&](int, const R &person, QTextStream &, int &) {
-        mobiles.insert(cleanedKey(person.Mobile));
+    scan<R>(file, [&](int n, const R &person, QTextStream &, int &) {
+        mobiles.insert(cleanedKey(person.Mobile), n);
     });
     if (!file.problem.isEmpty())
         return std::nullopt;
     mobiles.seal();
+    QTextStream findings(&file.findings);
+    mobiles.forEachRepeat([&](int later, int first, const std::string &mobile) {
+        problem(
+            findings, file.damage, later,
+            u"mobile %1 is also record %2's, and the program finds only record %2 by it"_s
+                .arg(Kolvo::DecodeCp1256(QByteArrayView(mobile.data(), qsizetype(mobile.size()))))
+                .arg(first));
+    });
     return mobiles;
 }
 
