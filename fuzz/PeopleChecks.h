@@ -19,9 +19,10 @@ void checkSearch(const RecordStore<R> &table, FixedText<W> R::*field, const QStr
     const QStringList found = NameSearch(table, field).matching(typed);
     QStringList expected;
     if (!Kolvo::CleanText(typed).isEmpty()) {
+        const auto pattern = Reference::parse(u'*' + typed + u'*', false);
         for (int n = 1; n <= table.capacity(); ++n) {
             const QString name = (table[n].*field).text();
-            if (!name.isEmpty() && Reference::matches(u'*' + typed + u'*', name, false))
+            if (!name.isEmpty() && Reference::matchesItems(pattern, name, false))
                 expected.append(name);
         }
     }

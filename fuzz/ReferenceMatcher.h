@@ -94,24 +94,33 @@ inline bool takes(const Item &item, QChar ch)
     return false;
 }
 
-inline bool matches(QStringView pattern, QStringView text, bool caseless)
+// Whether the parsed pattern matches the whole text. Two rows of the table at a time: a pattern
+// typed into a search is matched against every entry of a list, and a table per entry made long
+// inputs slow enough to time out under a loaded machine.
+inline bool matchesItems(const std::vector<Item> &items, QStringView text, bool caseless)
 {
-    const std::vector<Item> items = parse(pattern, caseless);
     const std::size_t p = items.size();
     const std::size_t t = std::size_t(text.size());
-    // done[i][j]: items from i on match the text from j on.
-    std::vector<std::vector<char>> done(p + 1, std::vector<char>(t + 1, 0));
-    done[p][t] = 1;
+    // next[j]: items from i + 1 on match the text from j on; row[j]: items from i on.
+    std::vector<char> next(t + 1, 0);
+    std::vector<char> row(t + 1, 0);
+    next[t] = 1;
     for (std::size_t i = p; i-- > 0;) {
         for (std::size_t j = t + 1; j-- > 0;) {
             if (items[i].kind == Item::Star)
-                done[i][j] = done[i + 1][j] || (j < t && done[i][j + 1]);
+                row[j] = next[j] || (j < t && row[j + 1]);
             else
-                done[i][j] = j < t && takes(items[i], fold(text[qsizetype(j)], caseless))
-                    && done[i + 1][j + 1];
+                row[j]
+                    = j < t && takes(items[i], fold(text[qsizetype(j)], caseless)) && next[j + 1];
         }
+        std::swap(row, next);
     }
-    return done[0][0];
+    return next[0];
+}
+
+inline bool matches(QStringView pattern, QStringView text, bool caseless)
+{
+    return matchesItems(parse(pattern, caseless), text, caseless);
 }
 
 } // namespace Reference

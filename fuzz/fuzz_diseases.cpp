@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString words = Kolvo::CleanText(typed);
     if (!words.isEmpty()) {
         words.replace(u' ', u'*');
+        const auto pattern = Reference::parse(u'*' + words + u'*', /*caseless=*/true);
         for (const QString &entry : entries) {
-            if (Reference::matches(u'*' + words + u'*', entry, /*caseless=*/true))
+            if (Reference::matchesItems(pattern, entry, /*caseless=*/true))
                 expected.append(Kolvo::CleanText(entry));
         }
     }

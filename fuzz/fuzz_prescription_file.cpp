@@ -67,10 +67,10 @@ void checkDoseIndex(const PrescriptionStore &table, const QString &typed, int dr
     QString words = typed;
     words.replace(u' ', u'*');
     QSet<QString> matching;
+    const auto pattern = Reference::parse(u'*' + words + u'*', /*caseless=*/false);
     forEachLine(table, [&](const PrescriptionRecord &p, int line) {
         const QString stored = p.Dose[line].rawText();
-        if (!p.Dose[line].isEmpty()
-            && Reference::matches(u'*' + words + u'*', stored, /*caseless=*/false))
+        if (!p.Dose[line].isEmpty() && Reference::matchesItems(pattern, stored, /*caseless=*/false))
             matching.insert(Kolvo::CleanText(stored).toCaseFolded());
     });
     if (Kolvo::CleanText(typed).isEmpty())
