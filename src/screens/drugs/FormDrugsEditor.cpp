@@ -304,9 +304,8 @@ void FormDrugsEditor::keyPressEvent(QKeyEvent *event)
     // Escape closes the offered values first, so that it never throws away the drug being typed
     // when the user only meant the list.
     if (event->key() == Qt::Key_Escape && m_helper->isVisible()) {
-        const QString tag = m_completions->property(BoxTag).toString();
         m_helper->hide();
-        if (auto *box = findChild<QLineEdit *>(tag))
+        if (QLineEdit *box = completedBox())
             box->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -333,17 +332,20 @@ void FormDrugsEditor::complete(QLineEdit *box)
     }
 }
 
+QLineEdit *FormDrugsEditor::completedBox() const
+{
+    return findChild<QLineEdit *>(m_completions->property(BoxTag).toString());
+}
+
 void FormDrugsEditor::completionChosen(const QModelIndex &index)
 {
     const QString row = index.data().toString();
-    const QString tag = m_completions->property(BoxTag).toString();
+    m_helper->hide();
+    QLineEdit *box = completedBox();
+    if (!box)
+        return;
     // A picked trade name is marked as a copy, so that saving it does not silently give two drugs
     // the same name.
-    if (tag == m_tradeName->objectName())
-        m_tradeName->setText(row + QStringLiteral("   Copy"));
-    else if (auto *box = findChild<QLineEdit *>(tag))
-        box->setText(row);
-    m_helper->hide();
-    if (auto *box = findChild<QLineEdit *>(tag))
-        box->setFocus(Qt::OtherFocusReason);
+    box->setText(box == m_tradeName ? row + QStringLiteral("   Copy") : row);
+    box->setFocus(Qt::OtherFocusReason);
 }

@@ -44,6 +44,8 @@ private:
     std::optional<int> editableDrug(const QString &action);
     void complete(QLineEdit *box);
     void completionChosen(const QModelIndex &index);
+    // The box whose values the list offers.
+    QLineEdit *completedBox() const;
 
     ProgramState &m_state;
     QLabel *m_number; // LLLDNI
