@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // Makes the release key pair and signs a release executable for the program update.
 #include "core/app/ReleaseSignature.h"
+#include "core/common/FileWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,14 +60,13 @@ int keygen(const QString &secretPath)
         err() << "no random source for a key\n";
         return 1;
     }
-    QFile file(secretPath);
-    // Created with the owner's permissions only before the secret is written into it.
-    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(pair.secretKey.toHex() + '\n') < 0 || !file.flush()) {
-        err() << "cannot write " << secretPath << ": " << file.errorString() << '\n';
-        file.close();
-        QFile::remove(secretPath);
+    FileWriter::Options options;
+    // The owner's permissions only, from before the secret is written.
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (const IoStatus written
+        = Kolvo::ReplaceFile(secretPath, pair.secretKey.toHex() + '\n', options);
+        !written) {
+        err() << "cannot write " << written.path() << ": " << written.reason() << '\n';
         return 1;
     }
     out() << pair.publicKey.toHex() << '\n';
@@ -85,12 +85,12 @@ int sign(const QString &secretPath, const QString &executable)
         err() << secretPath << " does not hold a secret key\n";
         return 1;
     }
-    QFile file(executable + u".sig"_s);
-    if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size()) {
-        err() << "cannot write " << file.fileName() << ": " << file.errorString() << '\n';
+    const QString signaturePath = executable + u".sig"_s;
+    if (const IoStatus written = Kolvo::ReplaceFile(signaturePath, signature); !written) {
+        err() << "cannot write " << written.path() << ": " << written.reason() << '\n';
         return 1;
     }
-    out() << "signed: " << file.fileName() << '\n';
+    out() << "signed: " << signaturePath << '\n';
     return 0;
 }
 

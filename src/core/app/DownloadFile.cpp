@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/DownloadFile.h"
 
+#include "core/common/FileWriter.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -107,18 +109,8 @@ qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadPr
     }
     if (isHtmlPage(attempt.body))
         return DownloadHtmlPage;
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(attempt.body) != attempt.body.size()
-        || !file.flush()) {
-        file.close();
-        QFile::remove(target);
+    if (!ReplaceFile(target, attempt.body))
         return 0;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        QFile::remove(target);
-        return 0;
-    }
     return QFileInfo(target).size();
 }
 

@@ -4,10 +4,10 @@
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateFiles.h"
 #include "core/app/UpdateSource.h"
+#include "core/common/FileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +17,7 @@ constexpr float SmallestSizeRatio = 0.9F;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return Kolvo::ReplaceFile(path, bytes).ok();
 }
 } // namespace
 

@@ -2,10 +2,10 @@
 #include "core/app/UpdateFiles.h"
 
 #include "core/app/ReleaseSignature.h"
+#include "core/common/FileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -68,10 +68,11 @@ bool makeExecutable(const QString &path)
 bool writeExecutable(const QString &path, const QByteArray &bytes)
 {
     return retried([&] {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return false;
-        return makeExecutable(path);
+        FileWriter::Options options;
+        options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        return Kolvo::ReplaceFile(path, bytes, options).ok();
     });
 }
 

@@ -2,6 +2,7 @@
 #include "core/app/Updator.h"
 
 #include "core/app/UpdateFiles.h"
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -195,7 +195,10 @@ int Updator::recordFailure(const QString &file, bool handover) const
     failures.count += 1;
     failures.file = file;
     failures.handover = handover;
-    saveFailures(failures);
+    // A count that cannot be kept would start again at every start and never reach the message:
+    // the user is told at once instead.
+    if (!saveFailures(failures))
+        return FailuresBeforeMessage;
     return failures.count;
 }
 
@@ -227,17 +230,13 @@ Updator::Failures Updator::loadFailures() const
     return failures;
 }
 
-void Updator::saveFailures(const Failures &failures) const
+bool Updator::saveFailures(const Failures &failures) const
 {
-    // When even this cannot be written, the count starts again: the step is still retried at
-    // every start, only the message comes later.
-    QSaveFile file(m_setup.programFolder + text(FailuresFileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    file.write(QString(QString::number(failures.count) + u'\n' + failures.file + u'\n'
-                       + (failures.handover ? u'1' : u'0') + u'\n')
-                   .toUtf8());
-    file.commit();
+    return Kolvo::ReplaceFile(m_setup.programFolder + text(FailuresFileName),
+                              QString(QString::number(failures.count) + u'\n' + failures.file
+                                      + u'\n' + (failures.handover ? u'1' : u'0') + u'\n')
+                                  .toUtf8())
+        .ok();
 }
 
 void Updator::clearFailures() const

@@ -86,7 +86,7 @@ private:
     Outcome stepFailed(const QString &file);
     Outcome startAndEnd(const QString &file);
     Failures loadFailures() const;
-    void saveFailures(const Failures &failures) const;
+    bool saveFailures(const Failures &failures) const;
     void clearFailures() const;
 
     Setup m_setup;

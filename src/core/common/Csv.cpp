@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/common/Csv.h"
 
+#include "core/common/FileWriter.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace Kolvo {
 namespace {
@@ -102,13 +103,7 @@ QList<QStringList> ParseCsv(QByteArrayView document)
 
 IoStatus WriteCsvFile(const QString &path, const QList<QStringList> &rows)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return IoStatus::failure(path, file.errorString());
-    const QByteArray bytes = CsvDocument(rows);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return IoStatus::failure(path, file.errorString());
-    return {};
+    return ReplaceFile(path, CsvDocument(rows));
 }
 
 } // namespace Kolvo

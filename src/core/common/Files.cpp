@@ -2,19 +2,13 @@
 #include "core/common/Files.h"
 
 #include "core/common/CodePage1256.h"
+#include "core/common/FileWriter.h"
 #include "core/common/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <functional>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -22,49 +16,6 @@ namespace Kolvo {
 namespace {
 
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
-constexpr qint64 CopyChunk = 1 << 20;
-
-// Writes the file whole through a temporary file beside it, which takes the file's place only
-// when fill succeeded and every byte is on the disk. QSaveFile alone is not enough: its commit can
-// report success after its buffered flush failed (Qt 6.4), so the writes here are unbuffered and
-// each checked by fill, and the size is checked before the rename.
-IoStatus replaceFile(const QString &path,
-                     const std::function<IoStatus(QSaveFile &, qint64 &)> &fill)
-{
-    // QSaveFile would write beside a device's link target and rename over the device itself.
-    if (QFileInfo::exists(path)) {
-        if (IoStatus status = CheckRegularFile(path); !status)
-            return status;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return IoStatus::failure(path, file.errorString());
-    qint64 written = 0;
-    if (IoStatus status = fill(file, written); !status)
-        return status; // the temporary file goes with QSaveFile; the old file is untouched
-#ifdef Q_OS_UNIX
-    // A file system that allocates late reports a full disk only here.
-    if (::fsync(file.handle()) != 0)
-        return IoStatus::failure(path, qt_error_string(errno));
-#endif
-    if (file.size() != written) {
-        return IoStatus::failure(
-            path, QStringLiteral("Only %1 of %2 bytes were written").arg(file.size()).arg(written));
-    }
-    if (!file.commit())
-        return IoStatus::failure(path, file.errorString());
-    return {};
-}
-
-IoStatus saveBytes(const QString &path, const QByteArray &bytes)
-{
-    return replaceFile(path, [&](QSaveFile &file, qint64 &written) {
-        if (!WriteAll(file, bytes))
-            return IoStatus::failure(path, file.errorString());
-        written = bytes.size();
-        return IoStatus();
-    });
-}
 
 } // namespace
 
@@ -168,7 +119,7 @@ QString ReadTextFile(QStringView path, IoStatus *status)
 
 IoStatus WriteTextFile(QStringView path, QStringView text)
 {
-    return saveBytes(NormalisePath(path), EncodeCp1256(text) + LineEnd);
+    return ReplaceFile(NormalisePath(path), EncodeCp1256(text) + LineEnd);
 }
 
 std::optional<QStringList> ReadLines(QStringView path, IoStatus *status)
@@ -213,32 +164,12 @@ IoStatus WriteLines(QStringView path, const QStringList &lines)
         if (!line.isEmpty())
             bytes += EncodeCp1256(line) + LineEnd;
     }
-    return saveBytes(NormalisePath(path), bytes);
+    return ReplaceFile(NormalisePath(path), bytes);
 }
 
 bool TryCopyFile(QStringView source, QStringView target)
 {
-    const QString from = NormalisePath(source);
-    if (!QFileInfo(from).isFile())
-        return false;
-    QFile input(from);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    const QString to = NormalisePath(target);
-    return replaceFile(to,
-                       [&](QSaveFile &file, qint64 &written) {
-                           for (;;) {
-                               const QByteArray chunk = input.read(CopyChunk);
-                               if (input.error() != QFileDevice::NoError)
-                                   return IoStatus::failure(from, input.errorString());
-                               if (chunk.isEmpty())
-                                   return IoStatus();
-                               if (!WriteAll(file, chunk))
-                                   return IoStatus::failure(to, file.errorString());
-                               written += chunk.size();
-                           }
-                       })
-        .ok();
+    return CopyFileSafely(NormalisePath(source), NormalisePath(target)).ok();
 }
 
 bool DeleteFileForce(QStringView path)

@@ -1,60 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/drugs/CatalogueReplace.h"
 
+#include "core/common/FileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace {
-
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
-// The written bytes reach the disk before the rename makes them the catalogue.
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-IoStatus writeTemporary(const QString &path, QByteArrayView records, QByteArrayView tail)
-{
-    QFile file(path);
-    if (QFileInfo::exists(path) && !file.remove())
-        return IoStatus::failure(path, file.errorString());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return IoStatus::failure(path, file.errorString());
-    const bool written = file.write(records.data(), records.size()) == records.size()
-        && file.write(tail.data(), tail.size()) == tail.size() && file.flush();
-    if (!written || !syncToDisk(file)) {
-        const IoStatus failure = IoStatus::failure(path, file.errorString());
-        file.close();
-        file.remove();
-        return failure;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        const IoStatus failure = IoStatus::failure(path, file.errorString());
-        file.remove();
-        return failure;
-    }
-    return {};
-}
-
-} // namespace
 
 int DrugsInUse(const DrugStore &Drugs)
 {
@@ -107,26 +58,27 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
         old.close();
 
         const QString backup = CatalogueBackupPath(path, now);
-        QFile source(path);
-        if (!source.copy(backup)) {
-            result.status = IoStatus::failure(backup, source.errorString());
+        if (IoStatus copied = Kolvo::CopyFileSafely(path, backup); !copied) {
+            result.status = copied;
             return result;
         }
         result.backupPath = backup;
     }
 
-    const QString temporary = CatalogueTemporaryPath(path);
     const QByteArrayView records(reinterpret_cast<const char *>(&next[1]),
                                  qsizetype(next.capacity()) * DrugRecord::Length);
-    if (const IoStatus written = writeTemporary(temporary, records, tail); !written) {
+    FileWriter::Options options;
+    options.temporary = CatalogueTemporaryPath(path);
+    FileWriter writer(path, options);
+    IoStatus written = writer.open();
+    if (written)
+        written = writer.write(records);
+    if (written)
+        written = writer.write(tail);
+    if (written)
+        written = writer.commit();
+    if (!written) {
         result.status = written;
-        return result;
-    }
-    std::error_code error;
-    std::filesystem::rename(fsPath(temporary), fsPath(path), error);
-    if (error) {
-        QFile::remove(temporary);
-        result.status = IoStatus::failure(path, QString::fromStdString(error.message()));
         return result;
     }
     Drugs = std::move(next);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/prescription/Templates.h"
 
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 #include "core/drugs/DrugRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -112,12 +112,8 @@ IoStatus Save(PrescriptionRecord &TemplateBuffer, const PrescriptionRecord &pres
     PrescriptionRecord record = TemplateBuffer;
     CopyTemplateFields(record, prescription);
     // Written whole beside the old template first: a failure keeps the old one intact.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return IoStatus::failure(path, file.errorString());
-    const QByteArrayView bytes = bytesOf(record);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        return IoStatus::failure(path, file.errorString());
+    if (IoStatus status = Kolvo::ReplaceFile(path, bytesOf(record)); !status)
+        return status;
     TemplateBuffer = record;
     return {};
 }
@@ -131,6 +127,9 @@ IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescripti
         return IoStatus::failure(path, u"الاسم لا يدل على ملف في مجلد القوالب."_s);
     if (prescription.isFrozen())
         return IoStatus::failure(path, u"الروشتة مجمدة ولا يغيرها شيء."_s);
+    // A pipe would hold the screen for ever, a device read noise.
+    if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
+        return status;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return IoStatus::failure(path, file.errorString());

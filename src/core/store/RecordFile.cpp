@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/store/RecordFile.h"
 
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 
 #include <QFile>
@@ -13,10 +14,9 @@ IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count
 {
     const qint64 total = qint64(length) * count;
     QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        if (!file.open(QIODevice::WriteOnly))
-            return IoStatus::failure(path, file.errorString());
-        file.close();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        if (IoStatus created = Kolvo::ReplaceFile(path, {}); !created)
+            return created;
     } else if (IoStatus status = Kolvo::CheckRegularFile(path); !status) {
         // A device would load as thousands of records of zeros or noise, and take every save.
         return status;
@@ -58,48 +58,7 @@ IoStatus readInChunks(const QString &path, char *buffer, qsizetype length, qsize
 
 IoStatus write(const QString &path, qsizetype length, qsizetype firstRecord, QByteArrayView bytes)
 {
-    const qint64 offset = qint64(length) * (firstRecord - 1);
-    // What is written to a device is lost; the user is told instead.
-    if (QFileInfo::exists(path)) {
-        if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
-            return status;
-    }
-    QFile file(path);
-    // Unbuffered, so that a full disk fails the write itself rather than a later flush.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return IoStatus::failure(path, file.errorString());
-
-    // What the write covers of the file as it is, put back when the write fails half-way: a torn
-    // record, or a file grown past its end, would load at the next start as real data.
-    const qint64 oldSize = file.size();
-    QByteArray old;
-    if (offset < oldSize) {
-        const qint64 covered = qMin(qint64(bytes.size()), oldSize - offset);
-        if (!file.seek(offset))
-            return IoStatus::failure(path, file.errorString());
-        old = file.read(covered);
-        if (old.size() != covered)
-            return IoStatus::failure(path, file.errorString());
-    }
-
-    if ((oldSize >= offset || file.resize(offset)) && file.seek(offset)
-        && Kolvo::WriteAll(file, bytes)) {
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            return IoStatus::failure(path, file.errorString());
-        return {};
-    }
-
-    const QString reason = file.errorString();
-    // Cutting the grown part first frees the space that putting the old bytes back may need.
-    const bool restored = (file.size() == oldSize || file.resize(oldSize))
-        && (old.isEmpty() || (file.seek(offset) && Kolvo::WriteAll(file, old)));
-    if (!restored) {
-        return IoStatus::failure(path,
-                                 QStringLiteral("%1; the file could not be put back as it was: %2")
-                                     .arg(reason, file.errorString()));
-    }
-    return IoStatus::failure(path, reason);
+    return Kolvo::WriteInPlace(path, qint64(length) * (firstRecord - 1), bytes);
 }
 
 } // namespace RecordFile

@@ -2,11 +2,13 @@
 #include "screens/print/PrescriptionPrinter.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/FileWriter.h"
 #include "core/print/PrintPlan.h"
 #include "screens/common/MessageBox.h"
 #include "screens/print/DefaultPrinter.h"
 #include "screens/print/PrinterPage.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -126,13 +128,25 @@ bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidge
         return false;
     const PageLayoutValues &layout = state.PageLayout;
     const double height = layout.PageHeight > 0 ? layout.PageHeight : DefaultSheetHeight;
-    QPdfWriter pdf(path);
+    // Drawn in memory and written through the one file writer: a PDF drawn straight to its path
+    // would leave half a file on a full disk and follow a link planted at the path.
+    QBuffer bytes;
+    bytes.open(QBuffer::WriteOnly); // memory, not a file
+    QPdfWriter pdf(&bytes);
     pdf.setPageSize(QPageSize(QSizeF(layout.PageWidth, height), QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(600);
     pdf.setTitle(QStringLiteral("Quorvel %1").arg(n));
     if (!Render(plan, pdf)) {
         MessageBox::show(parent, QStringLiteral("لم يتم حفظ الملف\n%1").arg(path),
+                         MessageBox::Icon::Error);
+        return false;
+    }
+    bytes.close();
+    if (const IoStatus written = Kolvo::ReplaceFile(path, bytes.data()); !written) {
+        MessageBox::show(parent,
+                         QStringLiteral("لم يتم حفظ الملف\n%1\n%2")
+                             .arg(MessageBox::path(written.path()), written.reason()),
                          MessageBox::Icon::Error);
         return false;
     }

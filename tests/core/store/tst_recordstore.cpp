@@ -253,8 +253,8 @@ void TestRecordStore::failedWriteIsReportedAndMemoryKept()
         QCOMPARE(status.path(), m_path);
         QVERIFY(!status.reason().isEmpty());
     }
-    // A device takes no record: what it is given is lost.
-    QCOMPARE(store.saveOne(1).reason(), u"Is not a regular file (a device, a pipe or a socket)"_s);
+    // Nothing is written through a link: here a device behind it would lose every record.
+    QVERIFY(store.saveOne(1).reason().startsWith(u"Is a link"_s));
     QCOMPARE(store[1].Key.text(), u"typed"_s);
 }
 

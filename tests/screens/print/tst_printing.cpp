@@ -193,10 +193,10 @@ void TestPrinting::pdfHoldsTheSamePage()
     QVERIFY(pdf.contains("LiberationSans"));
     QVERIFY(pdf.contains("NotoNaskhArabicUI"));
 
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!PrescriptionPrinter::SavePrescriptionPdf(
         *m_state, 1, m_program->dir.filePath(u"no/such/folder.pdf"_s), nullptr));
     QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(u"folder.pdf"_s));
 }
 
 void TestPrinting::nothingIsPrintedWithoutDoctorOrPrinter()

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/common/FileWriter.h"
+
+#include "core/common/Files.h"
+
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 CopyChunk = 1 << 20;
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString linkRefused()
+{
+    return u"Is a link; the program writes only its own regular files, never through a link"_s;
+}
+
+// The bytes reach the disk before the rename makes them the file: a file system that allocates
+// late reports a full disk only here.
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+QString systemReason()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(-1);
+#else
+    return qt_error_string(errno);
+#endif
+}
+
+// So that the rename itself survives a power cut.
+void syncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+bool isWritable(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
+}
+
+} // namespace
+
+FileWriter::FileWriter(QString path)
+    : FileWriter(std::move(path), Options())
+{ }
+
+FileWriter::FileWriter(QString path, Options options)
+    : m_path(Kolvo::NormalisePath(path))
+    , m_temporary(options.temporary.isEmpty() ? m_path + u".new"_s
+                                              : Kolvo::NormalisePath(options.temporary))
+    , m_options(std::move(options))
+{ }
+
+FileWriter::~FileWriter()
+{
+    cancel();
+}
+
+IoStatus FileWriter::fail(const QString &path, const QString &reason)
+{
+    m_failure = IoStatus::failure(path, reason);
+    cancel();
+    return m_failure;
+}
+
+IoStatus FileWriter::open()
+{
+    if (IoStatus target = Kolvo::CheckWriteTarget(m_path); !target)
+        return m_failure = target;
+    if (!m_options.replaceReadOnly && QFileInfo::exists(m_path) && !isWritable(m_path))
+        return m_failure = IoStatus::failure(m_path, u"The file is read-only"_s);
+    if (IoStatus temporary = Kolvo::CheckWriteTarget(m_temporary); !temporary)
+        return m_failure = temporary;
+    if (QFileInfo::exists(m_temporary) && !QFile::remove(m_temporary)) {
+        return m_failure = IoStatus::failure(
+                   m_temporary, u"A file left by an earlier write could not be removed"_s);
+    }
+    if (!m_options.permissions && QFileInfo::exists(m_path))
+        m_options.permissions = QFile::permissions(m_path);
+    m_file.setFileName(m_temporary);
+    // NewOnly creates the file or fails: a link planted under the temporary name since the check
+    // is not followed.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        m_failure = IoStatus::failure(m_path, m_file.errorString());
+        return m_failure;
+    }
+    m_created = true;
+    m_written = 0;
+    // Before any byte is written: a secret is never readable by others, not even for a moment.
+    if (m_options.permissions
+        && !m_file.setPermissions(*m_options.permissions | QFileDevice::WriteOwner))
+        return fail(m_temporary, u"The file's permissions could not be set"_s);
+    return {};
+}
+
+IoStatus FileWriter::write(QByteArrayView bytes)
+{
+    if (!m_failure)
+        return m_failure;
+    if (!m_file.isOpen())
+        return fail(m_path, u"The file was not opened for writing"_s);
+    if (!Kolvo::WriteAll(m_file, bytes))
+        return fail(m_path, m_file.errorString());
+    m_written += bytes.size();
+    return {};
+}
+
+IoStatus FileWriter::commit()
+{
+    if (!m_failure)
+        return m_failure;
+    if (!m_file.isOpen())
+        return fail(m_path, u"The file was not opened for writing"_s);
+    if (!syncToDisk(m_file))
+        return fail(m_path, systemReason());
+    if (m_file.size() != m_written) {
+        return fail(m_path,
+                    u"Only %1 of %2 bytes were written"_s.arg(m_file.size()).arg(m_written));
+    }
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        return fail(m_path, m_file.errorString());
+    if (m_options.permissions && !QFile::setPermissions(m_temporary, *m_options.permissions))
+        return fail(m_path, u"The file's permissions could not be set"_s);
+    // Looked at again: what was planted at the target while the bytes were written is refused.
+    if (IoStatus target = Kolvo::CheckWriteTarget(m_path); !target) {
+        m_failure = target;
+        cancel();
+        return m_failure;
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(m_temporary), fsPath(m_path), error);
+    if (error)
+        return fail(m_path, QString::fromStdString(error.message()));
+    m_created = false;
+    syncFolderOf(m_path);
+    return {};
+}
+
+void FileWriter::cancel()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_created) {
+        QFile::remove(m_temporary);
+        m_created = false;
+    }
+}
+
+namespace Kolvo {
+
+IoStatus CheckWriteTarget(const QString &path)
+{
+    const QString name = NormalisePath(path);
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(name).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return IoStatus::failure(name, qt_error_string(errno));
+    }
+    if (S_ISLNK(info.st_mode))
+        return IoStatus::failure(name, linkRefused());
+    if (S_ISDIR(info.st_mode))
+        return IoStatus::failure(name, u"Is a folder, not a file"_s);
+    if (!S_ISREG(info.st_mode))
+        return IoStatus::failure(name, u"Is not a regular file (a device, a pipe or a socket)"_s);
+    return {};
+#else
+    const QFileInfo info(name);
+    if (info.isSymLink() || info.isJunction())
+        return IoStatus::failure(name, linkRefused());
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return IoStatus::failure(name, u"Is a folder, not a file"_s);
+    if (!info.isFile())
+        return IoStatus::failure(name, u"Is not a regular file (a device, a pipe or a socket)"_s);
+    return {};
+#endif
+}
+
+IoStatus ReplaceFile(const QString &path, QByteArrayView bytes, const FileWriter::Options &options)
+{
+    FileWriter writer(path, options);
+    if (IoStatus status = writer.open(); !status)
+        return status;
+    if (IoStatus status = writer.write(bytes); !status)
+        return status;
+    return writer.commit();
+}
+
+IoStatus CopyFileSafely(const QString &source, const QString &target, bool keepPermissions,
+                        bool replaceReadOnly)
+{
+    const QString from = NormalisePath(source);
+    if (IoStatus status = CheckWriteTarget(from); !status)
+        return status; // a link or a device is never copied: it could read for ever
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly))
+        return IoStatus::failure(from, input.errorString());
+    FileWriter::Options options;
+    options.replaceReadOnly = replaceReadOnly;
+    if (keepPermissions)
+        options.permissions = QFile::permissions(from);
+    FileWriter writer(target, options);
+    if (IoStatus status = writer.open(); !status)
+        return status;
+    for (;;) {
+        const QByteArray chunk = input.read(CopyChunk);
+        if (input.error() != QFileDevice::NoError)
+            return IoStatus::failure(from, input.errorString());
+        if (chunk.isEmpty())
+            break;
+        if (IoStatus status = writer.write(chunk); !status)
+            return status;
+    }
+    return writer.commit();
+}
+
+IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes)
+{
+    const QString name = NormalisePath(path);
+    if (IoStatus status = CheckWriteTarget(name); !status)
+        return status;
+    QFile file(name);
+    // Unbuffered, so that a full disk fails the write itself rather than a later flush.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return IoStatus::failure(name, file.errorString());
+
+    // What the write covers of the file as it is, put back when the write fails half-way: a torn
+    // record, or a file grown past its end, would load at the next start as real data.
+    const qint64 oldSize = file.size();
+    QByteArray old;
+    if (offset < oldSize) {
+        const qint64 covered = qMin(qint64(bytes.size()), oldSize - offset);
+        if (!file.seek(offset))
+            return IoStatus::failure(name, file.errorString());
+        old = file.read(covered);
+        if (old.size() != covered)
+            return IoStatus::failure(name, file.errorString());
+    }
+
+    if ((oldSize >= offset || file.resize(offset)) && file.seek(offset) && WriteAll(file, bytes)) {
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return IoStatus::failure(name, file.errorString());
+        return {};
+    }
+
+    const QString reason = file.errorString();
+    // Cutting the grown part first frees the space that putting the old bytes back may need.
+    const bool restored = (file.size() == oldSize || file.resize(oldSize))
+        && (old.isEmpty() || (file.seek(offset) && WriteAll(file, old)));
+    if (!restored) {
+        return IoStatus::failure(
+            name,
+            u"%1; the file could not be put back as it was: %2"_s.arg(reason, file.errorString()));
+    }
+    return IoStatus::failure(name, reason);
+}
+
+} // namespace Kolvo
