@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/FileSizeLimit.h"
 #include "core/common/CodePage1256.h"
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 
 #include <QDir>
@@ -43,6 +44,10 @@ private slots:
     void failedWriteOnAFullDiskKeepsTheOldFile_data();
     void failedWriteOnAFullDiskKeepsTheOldFile();
     void copyAndDelete();
+    void writerRefusesWhatIsNotAPlainFile_data();
+    void writerRefusesWhatIsNotAPlainFile();
+    void writerReplacesAStaleTemporaryAndKeepsPermissions();
+    void unfinishedWriteLeavesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -281,3 +286,110 @@ void TestFiles::copyAndDelete()
 
 QTEST_GUILESS_MAIN(TestFiles)
 #include "tst_files.moc"
+
+void TestFiles::writerRefusesWhatIsNotAPlainFile_data()
+{
+    QTest::addColumn<bool>("atTemporary"); // planted at "<target>.new" instead of the target
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString link
+        = u"Is a link; the program writes only its own regular files, never through a link"_s;
+    for (const bool atTemporary : {false, true}) {
+        const char *where = atTemporary ? "temporary name: " : "target: ";
+        QTest::addRow("%slink to a file outside", where) << atTemporary << u"link"_s << link;
+        QTest::addRow("%sdangling link", where) << atTemporary << u"dangling"_s << link;
+        QTest::addRow("%sfolder", where)
+            << atTemporary << u"folder"_s << u"Is a folder, not a file"_s;
+#ifdef Q_OS_UNIX
+        QTest::addRow("%slink to /dev/null", where) << atTemporary << u"/dev/null"_s << link;
+        QTest::addRow("%spipe", where) << atTemporary << u"pipe"_s
+                                       << u"Is not a regular file (a device, a pipe or a socket)"_s;
+#endif
+    }
+}
+
+void TestFiles::writerRefusesWhatIsNotAPlainFile()
+{
+    QFETCH(bool, atTemporary);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(u"victim"_s);
+    writeBytes(victim, "outside");
+    const QString target = path(u"flu.rosh"_s);
+    const QString planted = atTemporary ? target + u".new"_s : target;
+    if (atTemporary)
+        writeBytes(target, "old template");
+    if (kind == u"link")
+        QVERIFY(QFile::link(victim, planted));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(outside.filePath(u"gone"_s), planted));
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(planted));
+    else if (kind == u"pipe")
+        QCOMPARE(QProcess::execute(u"mkfifo"_s, {planted}), 0);
+    else
+        QVERIFY(QFile::link(kind, planted));
+
+    const IoStatus written = ReplaceFile(target, "new bytes");
+    QVERIFY(!written.ok());
+    QCOMPARE(written.path(), planted);
+    QCOMPARE(written.reason(), reason);
+    QCOMPARE(readBytes(victim), QByteArray("outside"));
+    QVERIFY(!QFileInfo::exists(outside.filePath(u"gone"_s)));
+    if (atTemporary)
+        QCOMPARE(readBytes(target), QByteArray("old template"));
+    // What was planted is left as it was: it is the user's to look at, not the program's to remove.
+    QVERIFY(QFileInfo(planted).isSymLink() || QFileInfo::exists(planted));
+    QVERIFY(!TryCopyFile(victim, target));
+    QVERIFY(!WriteInPlace(planted, 0, "x").ok());
+}
+
+void TestFiles::writerReplacesAStaleTemporaryAndKeepsPermissions()
+{
+    // The "user" bits only mirror the owner's for the user running the test.
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    const QString target = path(u"Remede.vorq"_s);
+    writeBytes(target, "old catalogue");
+    QVERIFY(QFile::setPermissions(target,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner | QFileDevice::ReadGroup));
+    // A killed import leaves its temporary file behind; the next write starts afresh.
+    writeBytes(target + u".new"_s, "half of an earlier catalogue, much longer than the new one");
+    QVERIFY(ReplaceFile(target, "new").ok());
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QVERIFY(!QFileInfo::exists(target + u".new"_s));
+    QCOMPARE(QFile::permissions(target) & ownerGroupOther,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                 | QFileDevice::ReadGroup);
+
+    // A secret is never readable by others, from the first byte on.
+    FileWriter::Options secret;
+    secret.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    FileWriter writer(path(u"release.key"_s), secret);
+    QVERIFY(writer.open().ok());
+    QCOMPARE(QFile::permissions(writer.temporaryPath()) & ownerGroupOther,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(writer.write("secret").ok());
+    QVERIFY(writer.commit().ok());
+    QCOMPARE(QFile::permissions(path(u"release.key"_s)) & ownerGroupOther,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A copy keeps the run permission when asked: a restored program must start.
+    QVERIFY(CopyFileSafely(target, path(u"copy"_s), true).ok());
+    QCOMPARE(QFile::permissions(path(u"copy"_s)), QFile::permissions(target));
+}
+
+void TestFiles::unfinishedWriteLeavesNothing()
+{
+    const QString target = path(u"list.csv"_s);
+    writeBytes(target, "earlier export");
+    {
+        FileWriter writer(target);
+        QVERIFY(writer.open().ok());
+        QVERIFY(writer.write("half").ok());
+    }
+    QCOMPARE(readBytes(target), QByteArray("earlier export"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"list.csv"_s});
+}
