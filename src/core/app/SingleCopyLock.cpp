@@ -49,6 +49,8 @@ QString shownName(const QString &name)
         if (c.isPrint() && c.category() != QChar::Other_Format)
             clean += c;
     }
+    if (clean.trimmed().isEmpty())
+        return u"بلا اسم"_s;
     return QChar(0x2068) + clean.left(64) + QChar(0x2069);
 }
 

@@ -341,6 +341,7 @@ void TestFormMain::lockOfAnotherMachineIsTakenOverWhenTheUserConfirms()
         QFile file(lock);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("4711\nQuorvel\nreception-pc\n0123456789abcdef0123456789abcdef\nb\n");
+        QVERIFY(file.flush());
         QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 14), QTime(18, 45)),
                                  QFileDevice::FileModificationTime));
     }
