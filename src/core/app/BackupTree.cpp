@@ -2,6 +2,7 @@
 #include "core/app/BackupTree.h"
 
 #include "core/app/ProgramState.h"
+#include "core/app/SingleCopyLock.h"
 #include "core/common/Files.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,17 @@ QString PrepareHourFolder(const ProgramState &state)
     path += state.clock.now().toString(u"yyMMdd.HH") + u'/';
     Kolvo::EnsureFolder(path);
     return path;
+}
+
+FolderCopy ProgramFolderCopy(const ProgramState &state)
+{
+    FolderCopy copy(state.folders.ProgramFolder, PrepareHourFolder(state));
+    copy.exclude(TreeFolder(state));
+    copy.excludeFiles([](const QString &relativePath) {
+        return SingleCopyLock::isLockFile(relativePath,
+                                          QString::fromUtf16(ProgramState::ProperName));
+    });
+    return copy;
 }
 
 } // namespace Backup

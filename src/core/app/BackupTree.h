@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/app/FolderCopy.h"
+
 #include <QString>
 
 class ProgramState;
@@ -17,5 +19,10 @@ QString TreeFolder(const ProgramState &state);
 // receives the copy of the program folder. Folders that cannot be created are left to the copy,
 // which then fails quietly.
 QString PrepareHourFolder(const ProgramState &state);
+
+// The copy of the whole program folder into this hour's folder (prepared here). It leaves out the
+// backup tree, when it lies inside the program folder, and the single-copy lock: a folder restored
+// with the lock of the copy that was running would refuse every start.
+FolderCopy ProgramFolderCopy(const ProgramState &state);
 
 } // namespace Backup

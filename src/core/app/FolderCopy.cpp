@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/FolderCopy.h"
 
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 
 #include <QDir>
@@ -25,6 +26,11 @@ FolderCopy::FolderCopy(QString source, QString targetFolder)
 void FolderCopy::exclude(const QString &folder)
 {
     m_excluded.append(canonicalOrClean(Kolvo::NormalisePath(folder)));
+}
+
+void FolderCopy::excludeFiles(std::function<bool(const QString &relativePath)> test)
+{
+    m_excludedFiles = std::move(test);
 }
 
 bool FolderCopy::isExcluded(const QString &folder) const
@@ -59,10 +65,15 @@ bool FolderCopy::run(const Progress &progress)
     bool complete = QDir().mkpath(root);
     for (const QString &folder : folders)
         complete = QDir().mkpath(root + u'/' + source.relativeFilePath(folder)) && complete;
+    if (m_excludedFiles) {
+        files.removeIf(
+            [&](const QString &file) { return m_excludedFiles(source.relativeFilePath(file)); });
+    }
     qsizetype done = 0;
     for (const QString &file : files) {
         const QString target = root + u'/' + source.relativeFilePath(file);
-        complete = Kolvo::TryCopyFile(file, target) && complete;
+        // The backup replaces its own earlier copy even where it kept a read-only permission.
+        complete = Kolvo::CopyFileSafely(file, target, true, true).ok() && complete;
         ++done;
         if (progress && !progress(done, files.size()))
             return false;

@@ -8,7 +8,8 @@
 // Copies a folder with everything below it into a target folder, as target/<folder name>/...,
 // replacing existing files without a question, each only by a complete copy: a file that cannot
 // be copied keeps its earlier copy, and nothing in the target is ever deleted. Symbolic links and
-// device files are skipped, so a copy never loops or reads forever.
+// device files are skipped, so a copy never loops or reads forever. Each copy keeps its file's
+// permissions, so that a restored program still runs.
 class FolderCopy
 {
 public:
@@ -20,6 +21,9 @@ public:
     // A folder below the source that is not copied (the backup tree, when it lies inside the
     // program folder).
     void exclude(const QString &folder);
+    // Files that are not copied: those for whose path, relative to the source folder ("a/b.txt"),
+    // the test is true.
+    void excludeFiles(std::function<bool(const QString &relativePath)> test);
 
     // True when every file was copied and the copy was not cancelled.
     bool run(const Progress &progress = {});
@@ -32,4 +36,5 @@ private:
     QString m_source;
     QString m_target;
     QStringList m_excluded;
+    std::function<bool(const QString &relativePath)> m_excludedFiles;
 };

@@ -23,3 +23,9 @@ ProgramFolders::ProgramFolders(const QString &programFolder)
     , PrescImagesFolder(ProgramFolder + u"images/Trelm/"_s)
     , PatientImagesFolder(ProgramFolder + u"images/pat/"_s)
 { }
+
+QStringList ProgramFolders::recordFiles() const
+{
+    return {dataFile(u"Remede.vorq"_s), dataFile(u"Presc.vorq"_s), dataFile(u"pat.vorq"_s),
+            dataFile(u"doctor.vorq"_s)};
+}

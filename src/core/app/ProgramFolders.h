@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The folders of one installation, all formed from the program folder (the folder of the
 // executable). Every path ends with "/".
@@ -18,4 +19,6 @@ struct ProgramFolders
 
     // The file's path in DataFolder.
     QString dataFile(const QString &name) const { return DataFolder + name; }
+    // The record files: the drugs, the prescriptions, the patients and the doctors.
+    QStringList recordFiles() const;
 };

@@ -27,6 +27,8 @@ public:
     const ProgramFolders folders;
     // The executable's file name without its extension; the backup tree is named after it.
     const QString programName;
+    // The name the executable must have; the single-copy lock is named after it.
+    static constexpr char16_t ProperName[] = u"Quorvel";
     const Clock &clock;
     // Where the daily backup tree starts: the program's drive root on Windows, the user's home
     // folder elsewhere (a file system's root is not writable there).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/Updator.h"
 
+#include "core/app/ProgramFolders.h"
 #include "core/app/UpdateFiles.h"
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -23,12 +23,6 @@ QString text(const char16_t *literal)
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-Updator::Message alreadyRunning()
-{
-    return {u"البرنامج يعمل بالفعل من هذا المجلد، ولا يمكن تشغيل نسخة ثانية منه في الوقت نفسه."_s,
-            false};
 }
 
 Updator::Message unsignedUpdate(const QString &file, bool removed)
@@ -84,10 +78,18 @@ Updator::Outcome Updator::RunUpdator()
 
     // A start that follows an update step was started by a process that is ending now.
     const bool followsAStep = own == renoName || newExists || renoExists;
-    if (!takeLock(followsAStep ? m_setup.predecessorWaitMs : 0))
-        return {Next::End, {alreadyRunning()}};
+    const SingleCopyLock::Outcome lock = takeLock(followsAStep ? m_setup.predecessorWaitMs : 0);
+    Outcome told;
+    for (const SingleCopyLock::Message &message : lock.messages)
+        told.messages.append({message.text, message.error});
+    if (lock.state != SingleCopyLock::State::Locked
+        && lock.state != SingleCopyLock::State::ReadOnly)
+        return {Next::End, told.messages};
     if (m_setup.packaged)
-        return {};
+        return told;
+    // Without the lock no update step runs: another copy could be taking the same one.
+    if (lock.state == SingleCopyLock::State::ReadOnly)
+        return checkName(told);
 
     if (own == text(UpdateFiles::NewName))
         return {Next::End, {}};
@@ -102,19 +104,12 @@ Updator::Outcome Updator::RunUpdator()
     return checkName({});
 }
 
-bool Updator::takeLock(int waitMs)
+SingleCopyLock::Outcome Updator::takeLock(int waitMs)
 {
-    m_lock = std::make_unique<QLockFile>(m_setup.programFolder + m_setup.properName + u".lock"_s);
-    // Only a lock whose process has gone is stale, however long the program has been running.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(waitMs))
-        return true;
-    if (m_lock->error() == QLockFile::LockFailedError)
-        return false;
-    // A folder where no lock can be made cannot hold the program's data either; the start-up
-    // goes on and its loads tell the user which file is at fault.
-    m_lock.reset();
-    return true;
+    m_lock = std::make_unique<SingleCopyLock>(
+        SingleCopyLock::lockPath(m_setup.programFolder, m_setup.properName),
+        ProgramFolders(m_setup.programFolder).recordFiles());
+    return m_lock->take(waitMs, m_setup.askUser);
 }
 
 Updator::Outcome Updator::copyToReno()

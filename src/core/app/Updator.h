@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/app/SingleCopyLock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QLockFile;
 
 // The start-up check: one running copy per program folder, the next step of a pending update,
 // and the program's proper name. A new version waits as "new" (with "new.sig") in the program
@@ -36,6 +36,9 @@ public:
         int predecessorWaitMs = 5000;
         // Starts an executable of the program folder; tests replace it to stop after one step.
         std::function<bool(const QString &path)> startProgram;
+        // Asks the user whether to take over a lock that looks abandoned (left by another
+        // machine, or no lock at all); without it the answer is No and the start ends.
+        SingleCopyLock::Ask askUser;
     };
 
     enum class Next { GoOn, End };
@@ -75,7 +78,7 @@ private:
     };
 
     QString path(const QString &name) const;
-    bool takeLock(int waitMs);
+    SingleCopyLock::Outcome takeLock(int waitMs);
     Outcome copyToReno();
     Outcome replaceProgram();
     Outcome removeReno();
@@ -90,5 +93,5 @@ private:
     void clearFailures() const;
 
     Setup m_setup;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<SingleCopyLock> m_lock;
 };

@@ -184,7 +184,7 @@ bool FormMain::startUp()
     splash->show();
     QApplication::processEvents();
 
-    if (!RunUpdator(QStringLiteral("Quorvel"))) {
+    if (!RunUpdator(QString::fromUtf16(ProgramState::ProperName))) {
         if (splash)
             splash->close();
         return false;
@@ -255,6 +255,7 @@ bool FormMain::RunUpdator(const QString &properName)
     setup.properName = properName;
     setup.publicKey = m_updateSource.publicKey;
     setup.packaged = m_state.PackagedInstallation;
+    setup.askUser = [this](const QString &question) { return MessageBox::ask(this, question); };
     m_updator = std::make_unique<Updator>(setup);
     const Updator::Outcome outcome = m_updator->RunUpdator();
     for (const Updator::Message &message : outcome.messages)

@@ -11,8 +11,7 @@
 
 namespace Kolvo {
 
-bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owner,
-                     const QStringList &excluded)
+bool ShellCopyFolder(FolderCopy &copy, QWidget *owner)
 {
     ShowHourglass();
     QProgressDialog progress(QStringLiteral("جاري نسخ ملفات البرنامج احتياطيا ..."),
@@ -26,9 +25,6 @@ bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owne
     progress.setMinimumDuration(0);
     progress.show();
 
-    FolderCopy copy(source, target);
-    for (const QString &folder : excluded)
-        copy.exclude(folder);
     const bool copied = copy.run([&progress](qsizetype done, qsizetype total) {
         progress.setMaximum(int(total));
         progress.setValue(int(done));
@@ -41,10 +37,10 @@ bool ShellCopyFolder(const QString &source, const QString &target, QWidget *owne
 
 void DailyBackup(const ProgramState &state, QWidget *owner)
 {
-    const QString hourFolder = Backup::PrepareHourFolder(state);
     // When the backup tree lies inside the program folder (a program kept at a drive's root or
     // in the home folder), earlier backups are not copied into the new one.
-    ShellCopyFolder(state.folders.ProgramFolder, hourFolder, owner, {Backup::TreeFolder(state)});
+    FolderCopy copy = Backup::ProgramFolderCopy(state);
+    ShellCopyFolder(copy, owner);
 }
 
 } // namespace Kolvo

@@ -2,12 +2,15 @@
 // A stand-in for the program in the update tests: copied into a program folder under the names
 // the update uses, it runs the start-up check and writes one line of what it did to the log the
 // test reads: its name, "run" or "end", the SHA-256 of its own executable, the programs it started
-// ("start:NAME") and the messages it would have shown ("say:TEXT").
+// ("start:NAME"), the questions it would have asked ("ask:TEXT") and the messages it would have
+// shown ("say:TEXT").
 //
 // STANDIN_KEY     the release key's public half, in hex
 // STANDIN_LOG     the log file
 // STANDIN_ONE_STEP  when set, programs are recorded instead of started: one step per start
 // STANDIN_HOLD_MS   how long a copy that goes on stays running, holding the single-copy lock
+// STANDIN_ANSWERS   the answers to its questions in turn, "yes" or "no", separated by commas;
+//                   No once they run out
 #include "core/app/Updator.h"
 
 #include <QCoreApplication>
@@ -35,6 +38,12 @@ int main(int argc, char *argv[])
             return true;
         };
     }
+    QStringList asked;
+    QStringList answers = qEnvironmentVariable("STANDIN_ANSWERS").split(u',', Qt::SkipEmptyParts);
+    setup.askUser = [&asked, &answers](const QString &question) {
+        asked << question;
+        return !answers.isEmpty() && answers.takeFirst() == u"yes"_s;
+    };
     QByteArray hash;
     {
         QFile file(self.absoluteFilePath());
@@ -49,6 +58,8 @@ int main(int argc, char *argv[])
     QStringList fields{setup.ownName, goOn ? u"run"_s : u"end"_s, QString::fromLatin1(hash)};
     for (const QString &name : std::as_const(started))
         fields << u"start:"_s + name;
+    for (const QString &question : std::as_const(asked))
+        fields << u"ask:"_s + QString(question).replace(u'\n', u' ');
     for (const Updator::Message &message : outcome.messages)
         fields << u"say:"_s + QString(message.text).replace(u'\n', u' ');
     QFile log(qEnvironmentVariable("STANDIN_LOG"));

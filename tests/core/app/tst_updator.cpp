@@ -3,6 +3,8 @@
 // program folder under the names the update uses.
 #include "common/FileBytes.h"
 #include "common/UpdateServer.h"
+#include "core/app/BackupTree.h"
+#include "core/app/ProgramState.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateDownload.h"
 #include "core/app/UpdateFiles.h"
@@ -10,10 +12,20 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/mount.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +34,88 @@ QString exe(const QString &name)
 {
     return UpdateFiles::executableFileName(name);
 }
+
+// Anything at the path, a dangling link included.
+bool present(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The process id of a process that has ended.
+qint64 deadProcessId()
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {u"-functions"_s});
+    if (!process.waitForStarted(10000))
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished(10000);
+    return pid;
+}
+
+// A lock as QLockFile writes it: pid, program, host name, machine id, boot id.
+QByteArray lockBytes(qint64 pid, const QByteArray &host, const QByteArray &machineId,
+                     const QByteArray &bootId)
+{
+    QByteArray bytes = QByteArray::number(pid) + "\nQuorvel\n" + host + '\n';
+    if (!machineId.isEmpty())
+        bytes += machineId + '\n' + bootId + '\n';
+    return bytes;
+}
+
+// A date and time inside an Arabic sentence, as the messages show it.
+QString shownTime(const QDateTime &time)
+{
+    return QChar(0x2066) + time.toString(u"yyyy-MM-dd HH:mm") + QChar(0x2069);
+}
+
+QString shownPath(const QString &path)
+{
+    return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
+}
+
+#ifdef Q_OS_LINUX
+// Mounts made for one test, undone in reverse order however the test ends.
+class Mounts
+{
+public:
+    ~Mounts()
+    {
+        for (auto it = m_points.rbegin(); it != m_points.rend(); ++it)
+            ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
+    }
+    bool tmpfs(const QString &point, qint64 bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        return add(point,
+                   ::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0,
+                           options.constData()));
+    }
+    bool bind(const QString &source, const QString &point)
+    {
+        return add(point,
+                   ::mount(QFile::encodeName(source).constData(),
+                           QFile::encodeName(point).constData(), nullptr, MS_BIND, nullptr));
+    }
+    bool readOnly(const QString &tmpfsPoint)
+    {
+        return ::mount("tmpfs", QFile::encodeName(tmpfsPoint).constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, nullptr)
+            == 0;
+    }
+
+private:
+    bool add(const QString &point, int result)
+    {
+        if (result != 0)
+            return false;
+        m_points.append(point);
+        return true;
+    }
+    QStringList m_points;
+};
+#endif
 } // namespace
 
 class TestUpdator : public QObject
@@ -38,17 +132,25 @@ private slots:
     void failedStepIsRetriedAndToldAfterThreeStarts();
     void failedReplacementHandsBackToTheVersionInPlace();
     void oneCopyPerFolderAndAKilledCopyFreesIt();
+    void abandonedLockIsTakenOverOnlyWhenConfirmed_data();
+    void abandonedLockIsTakenOverOnlyWhenConfirmed();
+    void lockThatCannotBeMadeRefusesUnlessTheDataIsReadOnly_data();
+    void lockThatCannotBeMadeRefusesUnlessTheDataIsReadOnly();
+    void restoredBackupStartsInAnotherFolder();
 
 private:
     void put(const QString &name, const QByteArray &bytes);
     void putNew(const QString &kind);
-    QProcess *launch(const QString &name, bool oneStep = true, int holdMs = 0);
-    // Starts the stand-in under the name and waits for it to end.
-    void start(const QString &name, bool oneStep = true);
+    QProcess *launch(const QString &name, bool oneStep = true, int holdMs = 0,
+                     const QString &answers = {});
+    // Starts the stand-in under the name and waits for it to end, answering its questions.
+    void start(const QString &name, bool oneStep = true, const QString &answers = {});
     // The log's lines without their messages, the executable's hash shown as old or new; and
     // the messages apart.
     QStringList log() const;
     QStringList messages() const;
+    // The questions asked, one entry per start.
+    QStringList questions() const;
     QStringList files() const;
     QString version(const QString &name) const;
 
@@ -110,13 +212,14 @@ void TestUpdator::putNew(const QString &kind)
     signature.write(ReleaseSignature::sign(m_new, m_key.secretKey));
 }
 
-QProcess *TestUpdator::launch(const QString &name, bool oneStep, int holdMs)
+QProcess *TestUpdator::launch(const QString &name, bool oneStep, int holdMs, const QString &answers)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"STANDIN_KEY"_s, QString::fromLatin1(m_key.publicKey.toHex()));
     environment.insert(u"STANDIN_LOG"_s, m_log);
     environment.insert(u"STANDIN_HOLD_MS"_s, QString::number(holdMs));
+    environment.insert(u"STANDIN_ANSWERS"_s, answers);
     if (oneStep)
         environment.insert(u"STANDIN_ONE_STEP"_s, u"1"_s);
     process->setProcessEnvironment(environment);
@@ -127,9 +230,9 @@ QProcess *TestUpdator::launch(const QString &name, bool oneStep, int holdMs)
     return m_processes.back().get();
 }
 
-void TestUpdator::start(const QString &name, bool oneStep)
+void TestUpdator::start(const QString &name, bool oneStep, const QString &answers)
 {
-    QProcess *process = launch(name, oneStep);
+    QProcess *process = launch(name, oneStep, 0, answers);
     QVERIFY2(process->waitForFinished(20000), qPrintable(process->errorString()));
     QCOMPARE(process->exitCode(), 0);
 }
@@ -145,7 +248,9 @@ QStringList TestUpdator::log() const
          QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
         QStringList fields = line.split(u'\t');
         fields[2] = fields[2] == oldHash ? u"old"_s : fields[2] == newHash ? u"new"_s : u"?"_s;
-        fields.removeIf([](const QString &field) { return field.startsWith(u"say:"_s); });
+        fields.removeIf([](const QString &field) {
+            return field.startsWith(u"say:"_s) || field.startsWith(u"ask:"_s);
+        });
         lines << fields.join(u' ');
     }
     return lines;
@@ -156,12 +261,27 @@ QStringList TestUpdator::messages() const
     QStringList says;
     for (const QString &line :
          QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
-        QStringList fields = line.split(u'\t').filter(u"say:"_s);
+        QStringList fields = line.split(u'\t');
+        fields.removeIf([](const QString &field) { return !field.startsWith(u"say:"_s); });
         for (QString &field : fields)
             field.remove(0, 4);
         says << fields.join(u" | ");
     }
     return says;
+}
+
+QStringList TestUpdator::questions() const
+{
+    QStringList asked;
+    for (const QString &line :
+         QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList fields = line.split(u'\t');
+        fields.removeIf([](const QString &field) { return !field.startsWith(u"ask:"_s); });
+        for (QString &field : fields)
+            field.remove(0, 4);
+        asked << fields.join(u" | ");
+    }
+    return asked;
 }
 
 QStringList TestUpdator::files() const
@@ -357,6 +477,235 @@ void TestUpdator::oneCopyPerFolderAndAKilledCopyFreesIt()
     start(u"Quorvel"_s, false);
     QCOMPARE(log().value(2), u"Quorvel run old"_s);
     QCOMPARE(files(), QStringList{exe(u"Quorvel"_s)});
+}
+
+void TestUpdator::abandonedLockIsTakenOverOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("answer");
+    // What the question must hold ("$lock" the lock's path as shown); empty when none is asked.
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("goesOn");
+
+    const QDateTime planted(QDate(2024, 3, 15), QTime(9, 30));
+    const QStringList otherMachine{u"جهاز آخر"_s, QChar(0x2068) + u"other-pc"_s + QChar(0x2069),
+                                   shownTime(planted)};
+    const QStringList damaged{u"تالف"_s, u"$lock"_s};
+    QTest::newRow("another machine, confirmed off")
+        << u"other machine"_s << u"yes"_s << otherMachine << QString() << true;
+    QTest::newRow("another machine, not confirmed")
+        << u"other machine"_s << u"no"_s << otherMachine << QString() << false;
+    QTest::newRow("another host name, no machine id")
+        << u"other host"_s << u"yes"_s << QStringList{QChar(0x2068) + u"old-pc"_s + QChar(0x2069)}
+        << QString() << true;
+    QTest::newRow("ended process of this machine: taken silently")
+        << u"dead here"_s << QString() << QStringList() << QString() << true;
+    QTest::newRow("empty lock, confirmed")
+        << u"empty"_s << u"yes"_s << damaged << QString() << true;
+    QTest::newRow("empty lock, not confirmed")
+        << u"empty"_s << u"no"_s << damaged << QString() << false;
+    QTest::newRow("random bytes, confirmed")
+        << u"garbage"_s << u"yes"_s << damaged << QString() << true;
+    QTest::newRow("empty folder, confirmed")
+        << u"folder"_s << u"yes"_s << QStringList{u"مجلد فارغ"_s, u"$lock"_s} << QString() << true;
+    QTest::newRow("folder with files: refused, named")
+        << u"folder with files"_s << u"yes"_s << QStringList() << u"مجلد فيه ملفات $lock"_s
+        << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe, confirmed")
+        << u"pipe"_s << u"yes"_s << QStringList{u"أنبوب"_s, u"$lock"_s} << QString() << true;
+    QTest::newRow("pipe, not confirmed")
+        << u"pipe"_s << u"no"_s << QStringList{u"أنبوب"_s} << QString() << false;
+    QTest::newRow("dangling link, confirmed")
+        << u"dangling link"_s << u"yes"_s << QStringList{u"رابط"_s, u"$lock"_s} << QString()
+        << true;
+    QTest::newRow("link to /dev/null, confirmed")
+        << u"null link"_s << u"yes"_s << QStringList{u"رابط"_s} << QString() << true;
+    QTest::newRow("link to /dev/null, not confirmed")
+        << u"null link"_s << u"no"_s << QStringList{u"رابط"_s} << QString() << false;
+#endif
+}
+
+void TestUpdator::abandonedLockIsTakenOverOnlyWhenConfirmed()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, told);
+    QFETCH(bool, goesOn);
+
+    const QString lock = m_program + u"Quorvel.lock"_s;
+    const QString nowhere = m_dir->filePath(u"nowhere"_s);
+    QByteArray bytes;
+    if (planted == u"other machine"_s)
+        bytes = lockBytes(deadProcessId(), "other-pc", "0123456789abcdef0123456789abcdef", "b");
+    else if (planted == u"other host"_s)
+        bytes = lockBytes(deadProcessId(), "old-pc", {}, {});
+    else if (planted == u"dead here"_s)
+        bytes = lockBytes(deadProcessId(), QSysInfo::machineHostName().toUtf8(),
+                          QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+    else if (planted == u"garbage"_s)
+        bytes = QByteArray("\x9c\xf1\x00\x17garbage\xff\n\x01", 14);
+    if (!bytes.isEmpty() || planted == u"empty"_s) {
+        writeFileBytes(lock, bytes);
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 15), QTime(9, 30)),
+                                 QFileDevice::FileModificationTime));
+    } else if (planted == u"folder"_s) {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (planted == u"folder with files"_s) {
+        QVERIFY(QDir().mkpath(lock + u"/inside"_s));
+    } else if (planted == u"dangling link"_s) {
+        QVERIFY(QFile::link(nowhere, lock));
+    } else if (planted == u"null link"_s) {
+        QVERIFY(QFile::link(u"/dev/null"_s, lock));
+    } else if (planted == u"pipe"_s) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+#endif
+    }
+
+    // A start that waited on the lock for ever would fail here, not hang the suite.
+    start(u"Quorvel"_s, false, answer);
+    QCOMPARE(log(), QStringList{goesOn ? u"Quorvel run old"_s : u"Quorvel end old"_s});
+    const QString question = questions().value(0);
+    QCOMPARE(question.isEmpty(), asked.isEmpty());
+    for (QString part : std::as_const(asked)) {
+        part.replace(u"$lock"_s, shownPath(lock));
+        QVERIFY2(question.contains(part), qPrintable(question));
+    }
+    const QString said = messages().value(0);
+    QCOMPARE(said.isEmpty(), told.isEmpty());
+    for (QString part : told.split(u' ', Qt::SkipEmptyParts)) {
+        part.replace(u"$lock"_s, shownPath(lock));
+        QVERIFY2(said.contains(part), qPrintable(said));
+    }
+
+    if (goesOn) {
+        // The copy that went on has ended and taken its own lock with it.
+        QVERIFY(!present(lock));
+    } else {
+        QVERIFY(present(lock));
+        if (!bytes.isEmpty() || planted == u"empty"_s)
+            QCOMPARE(fileBytes(lock), bytes);
+    }
+    // Nothing was ever written through a link.
+    QVERIFY(!present(nowhere));
+}
+
+void TestUpdator::lockThatCannotBeMadeRefusesUnlessTheDataIsReadOnly_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("goesOn");
+#ifdef Q_OS_LINUX
+    QTest::newRow("read-only program folder, writable record files")
+        << u"read-only folder"_s << u"لا يمكن تشغيل البرنامج"_s + u'|' + qt_error_string(EROFS)
+        << false;
+    QTest::newRow("record files read-only too: starts to read only")
+        << u"read-only all"_s << u"للعرض فقط"_s + u'|' + qt_error_string(EROFS) << true;
+    QTest::newRow("full disk") << u"full"_s
+                               << u"لا يمكن تشغيل البرنامج"_s + u'|' + qt_error_string(ENOSPC)
+                               << false;
+#endif
+}
+
+void TestUpdator::lockThatCannotBeMadeRefusesUnlessTheDataIsReadOnly()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs Linux mounts");
+#else
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    QFETCH(bool, goesOn);
+
+    const QString disk = m_dir->filePath(u"disk"_s);
+    QVERIFY(QDir().mkpath(disk));
+    Mounts mounts;
+    const qint64 size = (m_old.size() / 4096 + 64) * 4096;
+    if (!mounts.tmpfs(disk, size))
+        QSKIP("mounting a file system needs root");
+    m_program = disk + u"/Clinic/"_s;
+    QVERIFY(QDir().mkpath(m_program + u"Files/DBI"_s));
+    put(u"Quorvel"_s, m_old);
+    const QStringList records{u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s};
+    for (const QString &record : records)
+        writeFileBytes(m_program + u"Files/DBI/"_s + record, "records");
+
+    if (fault == u"read-only folder"_s) {
+        const QString data = m_dir->filePath(u"data"_s);
+        QVERIFY(QDir().mkpath(data));
+        for (const QString &record : records)
+            writeFileBytes(data + u'/' + record, "records");
+        QVERIFY(mounts.bind(data, m_program + u"Files/DBI"_s));
+        QVERIFY(mounts.readOnly(disk));
+    } else if (fault == u"read-only all"_s) {
+        QVERIFY(mounts.readOnly(disk));
+    } else {
+        QFile filler(disk + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray chunk(4096, 'f');
+        while (filler.write(chunk) == chunk.size()) { }
+        filler.close();
+        QFile probe(disk + u"/probe"_s);
+        QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QVERIFY(probe.write("x", 1) != 1);
+        probe.close();
+        QVERIFY(probe.remove());
+    }
+
+    start(u"Quorvel"_s, false);
+    QCOMPARE(log(), QStringList{goesOn ? u"Quorvel run old"_s : u"Quorvel end old"_s});
+    QCOMPARE(questions().value(0), QString());
+    const QString said = messages().value(0);
+    const QStringList parts = told.split(u'|') << shownPath(m_program + u"Quorvel.lock"_s);
+    for (const QString &part : parts)
+        QVERIFY2(said.contains(part), qPrintable(said));
+    QVERIFY(!present(m_program + u"Quorvel.lock"_s));
+#endif
+}
+
+void TestUpdator::restoredBackupStartsInAnotherFolder()
+{
+    QVERIFY(QDir().mkpath(m_program + u"Files/DBI"_s));
+    writeFileBytes(m_program + u"Files/DBI/pat.vorq"_s, "patients");
+    QVERIFY(QFileInfo(m_program + exe(u"Quorvel"_s)).isExecutable());
+    QProcess *running = launch(u"Quorvel"_s, false, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(log(), QStringList{u"Quorvel run old"_s}, 20000);
+    QVERIFY(present(m_program + u"Quorvel.lock"_s));
+    // Left beside the lock by a start that was taking over a stale one.
+    writeFileBytes(m_program + u"Quorvel.lock.rmlock"_s, "1\nQuorvel\nhost\n");
+
+    const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    ProgramState state(m_program, u"Quorvel"_s, clock);
+    state.backupRoot = m_dir->filePath(u"home"_s) + u'/';
+    QVERIFY(QDir().mkpath(state.backupRoot));
+    QVERIFY(Backup::ProgramFolderCopy(state).run());
+    const QString backup = state.backupRoot + u"Quorvel_backup/Daily/240315/240315.14/Clinic/"_s;
+    QCOMPARE(fileBytes(backup + u"Files/DBI/pat.vorq"_s), QByteArray("patients"));
+    QVERIFY(!present(backup + u"Quorvel.lock"_s));
+    QVERIFY(!present(backup + u"Quorvel.lock.rmlock"_s));
+
+    // Copied back by hand to another folder, as a clinic restores a backup on a new computer.
+    const QString restored = m_dir->filePath(u"restored/Clinic"_s) + u'/';
+    QDirIterator files(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = restored + QDir(backup).relativeFilePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(QFile::copy(file, target));
+    }
+    QCOMPARE(QFile::permissions(restored + exe(u"Quorvel"_s)),
+             QFile::permissions(m_program + exe(u"Quorvel"_s)));
+    QVERIFY(QFileInfo(restored + exe(u"Quorvel"_s)).isExecutable());
+
+    m_program = restored;
+    start(u"Quorvel"_s, false);
+    QCOMPARE(log().value(1), u"Quorvel run old"_s);
+    QCOMPARE(messages().value(1), QString());
+    QCOMPARE(running->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestUpdator)

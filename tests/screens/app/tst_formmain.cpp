@@ -55,6 +55,8 @@ private slots:
     void unreadableStoreEndsTheStart();
     void damagedPageLayoutStartsWithAWarning();
     void backgroundFillsTheWindow();
+    void lockOfAnotherMachineIsTakenOverWhenTheUserConfirms_data();
+    void lockOfAnotherMachineIsTakenOverWhenTheUserConfirms();
     void menuEntriesOpenTheirScreens();
 
 private:
@@ -178,9 +180,13 @@ void TestFormMain::closeMakesOneBackupUnlessScriptsExists()
     QCOMPARE(
         QDir(home + u"/Quorvel_backup/Daily/240315"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList({u"240315.14"_s}));
+    // Everything but the lock of the running copy: restored elsewhere, it would refuse every start.
+    QVERIFY(QFileInfo::exists(m_program + u"/Quorvel.lock"_s));
     QStringList expected{u"Clinic"_s};
-    for (const QString &entry : folderTree(m_program))
-        expected << u"Clinic/"_s + entry;
+    for (const QString &entry : folderTree(m_program)) {
+        if (entry != u"Quorvel.lock"_s)
+            expected << u"Clinic/"_s + entry;
+    }
     QCOMPARE(folderTree(hour), expected);
 }
 
@@ -318,6 +324,42 @@ void TestFormMain::damagedPageLayoutStartsWithAWarning()
     QCOMPARE(m_state->PageLayout.PageWidth, 100.0f);
     QCOMPARE(m_state->PageLayout.YellowHeight, 70.0f);
     QCOMPARE(m_state->PageLayout.BlueHeight, 35.0f);
+}
+
+void TestFormMain::lockOfAnotherMachineIsTakenOverWhenTheUserConfirms_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("the other computer is off") << true;
+    QTest::newRow("not confirmed") << false;
+}
+
+void TestFormMain::lockOfAnotherMachineIsTakenOverWhenTheUserConfirms()
+{
+    QFETCH(bool, confirmed);
+    const QString lock = m_program + u"/Quorvel.lock"_s;
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("4711\nQuorvel\nreception-pc\n0123456789abcdef0123456789abcdef\nb\n");
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 14), QTime(18, 45)),
+                                 QFileDevice::FileModificationTime));
+    }
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    messages.answers = {confirmed};
+    QCOMPARE(window.startUp(), confirmed);
+    QCOMPARE(messages.texts.size(), 1);
+    const QString question = messages.texts.first();
+    QVERIFY2(question.contains(QChar(0x2068) + u"reception-pc"_s + QChar(0x2069)),
+             qPrintable(question));
+    QVERIFY2(question.contains(QChar(0x2066) + u"2024-03-14 18:45"_s + QChar(0x2069)),
+             qPrintable(question));
+    // Taken over by this copy, or left as it was.
+    QVERIFY(QFileInfo::exists(lock));
+    QFile file(lock);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().contains("reception-pc"), !confirmed);
 }
 
 void TestFormMain::backgroundFillsTheWindow()
