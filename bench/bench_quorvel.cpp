@@ -675,7 +675,8 @@ int main(int argc, char *argv[])
         walk.waitForFinished(-1);
         data.peakMegabytes = walk.readAllStandardOutput().trimmed().toDouble();
     }
-    data.caseEntries = Kolvo::ReadLines(data.state->folders.dataFile(u"Diseases.vorq"_s))
+    data.caseEntries = Kolvo::ReadLines(data.state->folders.dataFile(u"Diseases.vorq"_s),
+                                        ClinicalCases::MaxListBytes)
                            .value_or(QStringList());
     data.generated.sqlite = std::make_unique<SqliteCatalogue>(*data.state, data.caseEntries);
     data.sqlite = data.generated.sqlite.get();

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::writeFile(path, input.rest());
 
     IoStatus status;
-    const std::optional<QStringList> lines = Kolvo::ReadLines(path, &status);
+    const std::optional<QStringList> lines
+        = Kolvo::ReadLines(path, ClinicalCases::MaxListBytes, &status);
     FUZZ_CHECK(lines && status.ok());
     QStringList entries = *lines;
     for (const QString &entry : entries)
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!entry.isEmpty())
                 written.append(entry);
         }
-        const std::optional<QStringList> reread = Kolvo::ReadLines(path);
+        const std::optional<QStringList> reread
+            = Kolvo::ReadLines(path, ClinicalCases::MaxListBytes);
         FUZZ_CHECK(reread && *reread == written);
     }
     return 0;

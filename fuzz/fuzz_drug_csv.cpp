@@ -41,7 +41,10 @@ void checkParse(const CsvTable &table, QByteArrayView bytes)
     FUZZ_CHECK(table.utf8 == !decoder.hasError());
     if (!table.utf8)
         text = Kolvo::DecodeCp1256(body);
-    if (text.contains(u'"'))
+    for (const QStringList &row : table.rows)
+        FUZZ_CHECK(row.size() <= MaxCsvFields);
+    // A row too wide ends the parse, and the rows before it are no longer the whole text.
+    if (text.contains(u'"') || table.tooWideLine != 0)
         return;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QString joined;

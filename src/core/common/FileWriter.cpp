@@ -67,13 +67,21 @@ void syncFolderOf(const QString &path)
 #endif
 }
 
-bool isWritable(const QString &path)
+// Why the existing file cannot be written, or nothing when it can. Only a file the user made
+// read-only is told as that; any other reason is the system's own (a read-only file system is no
+// read-only file, and its name is what the user needs to hear).
+std::optional<QString> notWritable(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+        return std::nullopt;
+    if (errno != EACCES)
+        return qt_error_string(errno);
 #else
-    return QFileInfo(path).isWritable();
+    if (QFileInfo(path).isWritable())
+        return std::nullopt;
 #endif
+    return u"The file is read-only"_s;
 }
 
 } // namespace
@@ -105,8 +113,10 @@ IoStatus FileWriter::open()
 {
     if (IoStatus target = Kolvo::CheckWriteTarget(m_path); !target)
         return m_failure = target;
-    if (!m_options.replaceReadOnly && QFileInfo::exists(m_path) && !isWritable(m_path))
-        return m_failure = IoStatus::failure(m_path, u"The file is read-only"_s);
+    if (!m_options.replaceReadOnly && QFileInfo::exists(m_path)) {
+        if (const std::optional<QString> reason = notWritable(m_path))
+            return m_failure = IoStatus::failure(m_path, *reason);
+    }
     if (IoStatus temporary = Kolvo::CheckWriteTarget(m_temporary); !temporary)
         return m_failure = temporary;
     if (QFileInfo::exists(m_temporary) && !QFile::remove(m_temporary)) {

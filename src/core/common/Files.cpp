@@ -96,7 +96,53 @@ bool WriteAll(QFileDevice &file, QByteArrayView bytes)
     return true;
 }
 
-QString ReadTextFile(QStringView path, IoStatus *status)
+IoStatus CheckReadableFile(QStringView path, qint64 maxBytes)
+{
+    const QString name = NormalisePath(path);
+    if (IoStatus status = CheckRegularFile(name); !status)
+        return status;
+    const qint64 size = QFileInfo(name).size();
+    if (size > maxBytes) {
+        return IoStatus::failure(
+            name,
+            u"حجم الملف %1 بايت، وأكبر ما يكون عليه هذا الملف %2 بايت: الملف تالف أو ليس الملف الذي يقرؤه البرنامج، فلم يقرأ."_s
+                .arg(LeftToRight(QString::number(size)), LeftToRight(QString::number(maxBytes))));
+    }
+    return {};
+}
+
+namespace {
+
+// At most maxBytes of the regular file, or a failure. The size is checked before the file is
+// opened (a pipe would hold the reader) and the read stops past the limit, so that a file grown
+// since the check is refused too.
+std::optional<QByteArray> readBounded(const QString &name, qint64 maxBytes, IoStatus &status)
+{
+    status = CheckReadableFile(name, maxBytes);
+    if (!status)
+        return std::nullopt;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        status = IoStatus::failure(name, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        status = IoStatus::failure(name, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        status = CheckReadableFile(name, maxBytes);
+        if (status)
+            status = IoStatus::failure(name, u"الملف يكبر أثناء قراءته"_s);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString ReadTextFile(QStringView path, qint64 maxBytes, IoStatus *status)
 {
     const QString name = NormalisePath(CleanText(path));
     if (!FileExists(path)) {
@@ -105,16 +151,11 @@ QString ReadTextFile(QStringView path, IoStatus *status)
             *status = CheckRegularFile(name);
         return {};
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (status)
-            *status = IoStatus::failure(name, file.errorString());
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (status && file.error() != QFileDevice::NoError)
-        *status = IoStatus::failure(name, file.errorString());
-    return DecodeCp1256(bytes);
+    IoStatus read;
+    const std::optional<QByteArray> bytes = readBounded(name, maxBytes, read);
+    if (status && !read)
+        *status = read;
+    return bytes ? DecodeCp1256(*bytes) : QString();
 }
 
 IoStatus WriteTextFile(QStringView path, QStringView text)
@@ -122,26 +163,17 @@ IoStatus WriteTextFile(QStringView path, QStringView text)
     return ReplaceFile(NormalisePath(path), EncodeCp1256(text) + LineEnd);
 }
 
-std::optional<QStringList> ReadLines(QStringView path, IoStatus *status)
+std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus *status)
 {
     const QString name = NormalisePath(path);
-    QFile file(name);
-    // A device would be read for ever; a folder cannot be read.
-    IoStatus opened = QFileInfo::exists(name) ? CheckRegularFile(name) : IoStatus();
-    if (opened && !file.open(QIODevice::ReadOnly))
-        opened = IoStatus::failure(name, file.errorString());
-    if (!opened) {
+    IoStatus read;
+    const std::optional<QByteArray> bytes = readBounded(name, maxBytes, read);
+    if (!bytes) {
         if (status)
-            *status = opened;
+            *status = read;
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (status)
-            *status = IoStatus::failure(name, file.errorString());
-        return std::nullopt;
-    }
-    const QString content = DecodeCp1256(bytes);
+    const QString content = DecodeCp1256(*bytes);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {

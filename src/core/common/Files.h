@@ -37,17 +37,23 @@ IoStatus CheckRegularFile(QStringView path);
 // without a reason, and only the next attempt fails with the system's reason.
 bool WriteAll(QFileDevice &file, QByteArrayView bytes);
 
+// Ok when the regular file at the path (links followed) holds at most maxBytes: a reader of a file
+// that others may put in the folder reads no more than its format can hold, so that a link to
+// /dev/zero or a sparse file of gigabytes is refused rather than loaded. The failure says which.
+IoStatus CheckReadableFile(QStringView path, qint64 maxBytes);
+
 // The whole file, each byte one character of code page 1256, CR LF kept; empty text when the file
-// does not exist. A file that exists but cannot be read, or is no regular file, sets status.
-QString ReadTextFile(QStringView path, IoStatus *status = nullptr);
+// does not exist. A file that exists but cannot be read, is no regular file or holds more than
+// maxBytes sets status and gives empty text.
+QString ReadTextFile(QStringView path, qint64 maxBytes, IoStatus *status = nullptr);
 // Writes the text followed by CR LF as the whole file. Text files are replaced whole: the new
 // content goes to a temporary file beside the old one and takes its place only when every byte is
 // on the disk, so a failure leaves the old file as it was. A folder or device at the path is
 // refused.
 IoStatus WriteTextFile(QStringView path, QStringView text);
 // The file's lines without their line ends (CR LF, LF or a lone CR each end one line). Only a
-// regular file is read.
-std::optional<QStringList> ReadLines(QStringView path, IoStatus *status = nullptr);
+// regular file of at most maxBytes is read.
+std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus *status = nullptr);
 // Writes every non-empty entry as one line, as the whole file, replaced as WriteTextFile does.
 IoStatus WriteLines(QStringView path, const QStringList &lines);
 

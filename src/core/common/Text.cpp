@@ -177,6 +177,11 @@ Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwis
     return otherwise;
 }
 
+QString LeftToRight(QStringView text)
+{
+    return QChar(0x2066) + text.toString() + QChar(0x2069);
+}
+
 QString StoredMobile(QStringView typed)
 {
     return WesternNumbers(CleanText(typed));

@@ -51,6 +51,10 @@ bool IsMobileNumber(QStringView text);
 // parentheses where they were typed, inside Arabic screens and on paper alike.
 Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwise);
 
+// The text as a left-to-right isolate (U+2066 ... U+2069): a number or a Latin name inside an
+// Arabic sentence keeps its own order.
+QString LeftToRight(QStringView text);
+
 // A typed mobile number as the files have always held it: cleaned, in Western digits.
 QString StoredMobile(QStringView typed);
 

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+constexpr qint64 TailChunk = 1 << 20;
+} // namespace
+
 int DrugsInUse(const DrugStore &Drugs)
 {
     int count = 0;
@@ -36,27 +40,19 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
     CatalogueReplacement result;
     const QString path = Drugs.path();
 
-    // Bytes past the last record belong to no drug but are kept, as every save keeps them.
-    QByteArray tail;
+    // A link, a folder or a device in the catalogue's place is refused before anything is read:
+    // a pipe would hold the import at the open, and the write below refuses them anyway.
+    if (IoStatus target = Kolvo::CheckWriteTarget(path); !target) {
+        result.status = target;
+        return result;
+    }
+    const qint64 recordBytes = qint64(Drugs.capacity()) * DrugRecord::Length;
+    QFile old(path);
     if (QFileInfo::exists(path)) {
-        QFile old(path);
         if (!old.open(QIODevice::ReadOnly)) {
             result.status = IoStatus::failure(path, old.errorString());
             return result;
         }
-        const qint64 recordBytes = qint64(Drugs.capacity()) * DrugRecord::Length;
-        if (old.size() > recordBytes) {
-            if (old.seek(recordBytes))
-                tail = old.readAll();
-            // Written without them, the new catalogue would silently drop those bytes.
-            if (old.error() != QFileDevice::NoError
-                || qint64(tail.size()) != old.size() - recordBytes) {
-                result.status = IoStatus::failure(path, old.errorString());
-                return result;
-            }
-        }
-        old.close();
-
         const QString backup = CatalogueBackupPath(path, now);
         if (IoStatus copied = Kolvo::CopyFileSafely(path, backup); !copied) {
             result.status = copied;
@@ -73,8 +69,23 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
     IoStatus written = writer.open();
     if (written)
         written = writer.write(records);
-    if (written)
-        written = writer.write(tail);
+    // Bytes past the last record belong to no drug but are kept, as every save keeps them; they
+    // are copied piece by piece, so that a catalogue file grown to gigabytes does not fill the
+    // memory. Written without them, the new catalogue would silently drop those bytes.
+    if (written && old.isOpen() && old.size() > recordBytes) {
+        if (!old.seek(recordBytes))
+            written = IoStatus::failure(path, old.errorString());
+        while (written) {
+            const QByteArray chunk = old.read(TailChunk);
+            if (old.error() != QFileDevice::NoError) {
+                written = IoStatus::failure(path, old.errorString());
+                break;
+            }
+            if (chunk.isEmpty())
+                break;
+            written = writer.write(chunk);
+        }
+    }
     if (written)
         written = writer.commit();
     if (!written) {

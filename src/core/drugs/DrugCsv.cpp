@@ -2,12 +2,17 @@
 #include "core/drugs/DrugCsv.h"
 
 #include "core/common/CodePage1256.h"
+#include "core/common/Files.h"
 #include "core/common/Text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -202,6 +207,8 @@ CsvTable ParseCsv(QByteArrayView bytes)
         row.append(field);
         field.clear();
         fieldStarted = false;
+        if (row.size() > MaxCsvFields && table.tooWideLine == 0)
+            table.tooWideLine = rowLine;
     };
     const auto endRow = [&] {
         endField();
@@ -209,7 +216,7 @@ CsvTable ParseCsv(QByteArrayView bytes)
         table.lines.append(rowLine);
         row.clear();
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && table.tooWideLine == 0; ++i) {
         const QChar ch = text[i];
         if (quoted) {
             if (ch == u'"') {
@@ -240,9 +247,52 @@ CsvTable ParseCsv(QByteArrayView bytes)
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !field.isEmpty() || !row.isEmpty())
+    if (table.tooWideLine == 0 && (fieldStarted || !field.isEmpty() || !row.isEmpty()))
         endRow();
+    if (table.tooWideLine != 0) {
+        // The rows end before the wide one, which endRow may have added when it ended the line.
+        while (!table.lines.isEmpty() && table.lines.last() >= table.tooWideLine) {
+            table.rows.removeLast();
+            table.lines.removeLast();
+        }
+    }
     return table;
+}
+
+IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
+{
+    if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
+        return status;
+    if (const qint64 size = QFileInfo(path).size(); size > MaxCsvFileBytes) {
+        return IoStatus::failure(
+            path,
+            u"حجم الملف %1 ميجابايت، وأكبر ملف قائمة أدوية يقرؤه البرنامج %2 ميجابايت."_s.arg(
+                Kolvo::LeftToRight(QString::number(double(size) / (1024 * 1024), 'f', 1)),
+                Kolvo::LeftToRight(QString::number(MaxCsvFileBytes / (1024 * 1024)))));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IoStatus::failure(path, file.errorString());
+    // Read no further than the limit, also when the file grew since it was looked at.
+    const QByteArray bytes = file.read(MaxCsvFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return IoStatus::failure(path, file.errorString());
+    if (bytes.size() > MaxCsvFileBytes) {
+        return IoStatus::failure(
+            path,
+            u"الملف أكبر من %1 ميجابايت، وهو أكبر ملف قائمة أدوية يقرؤه البرنامج."_s.arg(
+                Kolvo::LeftToRight(QString::number(MaxCsvFileBytes / (1024 * 1024)))));
+    }
+    CsvTable parsed = ParseCsv(bytes);
+    if (parsed.tooWideLine != 0) {
+        return IoStatus::failure(
+            path,
+            u"السطر %1 فيه أكثر من %2 حقل، وقائمة الأدوية أعمدتها قليلة: الملف ليس قائمة أدوية، أو فاصل الحقول فيه غير الفاصلة والفاصلة المنقوطة وعلامة الجدولة."_s
+                .arg(Kolvo::LeftToRight(QString::number(parsed.tooWideLine)),
+                     Kolvo::LeftToRight(QString::number(MaxCsvFields))));
+    }
+    table = std::move(parsed);
+    return {};
 }
 
 std::optional<float> ParseCsvPrice(QStringView text)

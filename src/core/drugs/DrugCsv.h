@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/IoStatus.h"
 #include "core/drugs/DrugRecord.h"
 
 #include <QByteArrayView>
@@ -19,9 +20,23 @@ struct CsvTable
     QList<int> lines; // the line of the file (from 1) on which each row starts
     QChar separator = u',';
     bool utf8 = true;
+    // The line on which a row of more than MaxCsvFields fields starts; 0 when there is none. The
+    // parse stops there, so the rows end before it.
+    int tooWideLine = 0;
 };
 
+// A drug list has a few columns; a row with more fields than this is no drug list (or is read
+// with the wrong separator), and its fields would only fill the memory and the screen.
+constexpr int MaxCsvFields = 1000;
+// A list of the catalogue's 20000 drugs takes a few megabytes; this leaves room for many more
+// columns and rows than any drug list has.
+constexpr qint64 MaxCsvFileBytes = 64LL * 1024 * 1024;
+
 CsvTable ParseCsv(QByteArrayView bytes);
+
+// Reads and parses a drug list: a regular file of at most MaxCsvFileBytes whose rows each have at
+// most MaxCsvFields fields. A failure names the file and says why in Arabic.
+IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table);
 
 // A price as written in a list: "12.5", "12,50", "1,250.75", "1.250,75"; a comma followed by
 // exactly three digits groups thousands. Nothing for text that is not a finite number of at most

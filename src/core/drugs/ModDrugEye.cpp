@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/drugs/ModDrugEye.h"
 
+#include "core/common/Files.h"
 #include "core/common/Text.h"
 
 #include <QFile>
@@ -79,6 +80,9 @@ float DrugEyePackPrice(float storedPrice, int recordNumber)
 
 IoStatus ReadDrugEyeFile(const QString &path, std::vector<DrugEyeRecord> &records)
 {
+    // Opening a pipe would hold the screen until something writes to it.
+    if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
+        return status;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return IoStatus::failure(path, file.errorString());

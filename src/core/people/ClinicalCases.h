@@ -9,6 +9,11 @@
 // written on prescriptions. Letter case never counts here.
 namespace ClinicalCases {
 
+// The largest case list read: 100000 cases, each even three times as long as the prescription's
+// 50-character case field, with its CR LF. A larger Diseases.vorq is no case list.
+constexpr qint64 MaxListBytes
+    = 100000LL * (3 * decltype(PrescriptionRecord::ClinicalCase)::Width + 2);
+
 // The cleaned cases of prescriptions 1 to 5000, each once whatever its letter case (the first
 // form met wins), sorted alphabetically ignoring letter case.
 QStringList FromPrescriptions(const PrescriptionStore &PrescriptionTable);

@@ -3,6 +3,7 @@
 
 #include "core/common/CodePage1256.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 
 #include <QFileInfo>
 
@@ -53,6 +54,10 @@ QString LabCaptions::Problem(QStringView caption)
         return u"اسم الحقل لا يصح أن يحتوي على الحرف ^ الذي يفصل بين الأسماء في ملف العناوين."_s;
     if (caption.contains(u'\r') || caption.contains(u'\n'))
         return u"اسم الحقل سطر واحد."_s;
+    if (caption.size() > MaxCaptionLength) {
+        return u"اسم الحقل أطول من %1 حرفا."_s.arg(
+            Kolvo::LeftToRight(QString::number(MaxCaptionLength)));
+    }
     for (const QChar ch : caption) {
         if (Kolvo::CharToCp1256(ch) < 0)
             return u"اسم الحقل يحتوي على الحرف \"%1\" الذي لا يحفظه ملف العناوين: اكتبه بحروف عربية أو إنجليزية."_s
@@ -69,7 +74,7 @@ IoStatus LabCaptions::load()
     // Something else in the file's place is no missing file either: it is never written over.
     if (const QFileInfo info(m_path); info.exists() && !info.isFile())
         status = IoStatus::failure(m_path, u"في مكان الملف شيء آخر غير ملف (مجلد مثلا)."_s);
-    const QString content = status ? Kolvo::ReadTextFile(m_path, &status) : QString();
+    const QString content = status ? Kolvo::ReadTextFile(m_path, MaxFileBytes, &status) : QString();
     if (!status) {
         m_readFailure = status;
         return status;

@@ -14,6 +14,11 @@ class LabCaptions
 public:
     static constexpr int Count = 28;
     static constexpr int ClinicCount = 24;
+    // A caption is a box's label on one screen: longer than this it is no caption.
+    static constexpr int MaxCaptionLength = 255;
+    // The largest file the program writes: 24 captions of the greatest length, the fixed four
+    // ("Tempreture^D^S^Glucose^"), a "^" after each, CR LF. Anything larger is damaged.
+    static constexpr qint64 MaxFileBytes = ClinicCount * (MaxCaptionLength + 1) + 23 + 2;
 
     explicit LabCaptions(QString path);
 
@@ -32,7 +37,8 @@ public:
     const QStringList &captions() const { return m_captions; }
 
     // Reads the file. A missing file leaves the designed captions. A file that exists but cannot
-    // be read is reported, and is never written over afterwards: its captions would be lost.
+    // be read, is no regular file or is larger than MaxFileBytes is reported and leaves the
+    // designed captions, and is never written over afterwards: its captions would be lost.
     IoStatus load();
     // Writes the file from the captions; refused when the file could not be read.
     IoStatus save() const;

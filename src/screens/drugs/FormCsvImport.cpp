@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,8 +21,14 @@
 
 namespace {
 
-constexpr int PreviewRows = 10;
+// The preview shows the file's beginning: enough to recognise the columns, few enough that
+// filling the grid stays instant.
+constexpr int PreviewRows = 20;
+constexpr int PreviewColumns = 50;
 const QString ByPosition = QStringLiteral("#");
+// One line for each of the seven fields: its key and a column's heading. A longer file is not
+// the program's, and the mapping is only a convenience: it is then not restored.
+constexpr qint64 MaxMappingBytes = 64 * 1024;
 
 } // namespace
 
@@ -68,12 +74,17 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     buttons->addWidget(add);
     buttons->addWidget(close);
 
+    QString shown = QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2)")
+                        .arg(Kolvo::LeftToRight(QString::number(m_table.rows.size())),
+                             Kolvo::LeftToRight(m_table.utf8 ? QStringLiteral("UTF-8")
+                                                             : QStringLiteral("Windows-1256")));
+    if (m_columns > PreviewColumns) {
+        shown += QStringLiteral("، تظهر أول %1 عمودا من %2")
+                     .arg(Kolvo::LeftToRight(QString::number(PreviewColumns)),
+                          Kolvo::LeftToRight(QString::number(m_columns)));
+    }
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2):")
-            .arg(m_table.rows.size())
-            .arg(m_table.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1256")),
-        this));
+    layout->addWidget(new QLabel(shown + u':', this));
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_headings);
     layout->addLayout(form);
@@ -96,15 +107,14 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
 
 void FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    CsvTable table;
+    if (const IoStatus status = ReadDrugCsvFile(path, table); !status) {
         MessageBox::show(parent,
                          QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(path), file.errorString()),
+                             .arg(MessageBox::path(path), status.reason()),
                          MessageBox::Icon::Error);
         return;
     }
-    CsvTable table = ParseCsv(file.readAll());
     if (table.rows.isEmpty()) {
         MessageBox::show(
             parent,
@@ -132,18 +142,19 @@ void FormCsvImport::fillPreview()
 {
     const qsizetype first = m_headings->isChecked() ? 1 : 0;
     const qsizetype shown = qMin<qsizetype>(PreviewRows, m_table.rows.size() - first);
+    const int columns = qMin(m_columns, PreviewColumns);
     m_preview->clear();
-    m_preview->setColumnCount(m_columns);
+    m_preview->setColumnCount(columns);
     m_preview->setRowCount(int(qMax<qsizetype>(0, shown)));
     QStringList headings;
-    for (int c = 0; c < m_columns; ++c) {
+    for (int c = 0; c < columns; ++c) {
         const QString heading = columnHeading(c);
         headings << (heading.isEmpty() ? QString::number(c + 1) : heading);
     }
     m_preview->setHorizontalHeaderLabels(headings);
     for (qsizetype r = 0; r < shown; ++r) {
         const QStringList &row = m_table.rows[first + r];
-        for (int c = 0; c < row.size(); ++c)
+        for (int c = 0; c < qMin(int(row.size()), columns); ++c)
             m_preview->setItem(int(r), c, new QTableWidgetItem(row[c]));
     }
     m_preview->resizeColumnsToContents();
@@ -192,7 +203,8 @@ void FormCsvImport::rememberMapping() const
 
 void FormCsvImport::restoreMapping()
 {
-    const std::optional<QStringList> lines = Kolvo::ReadLines(mappingFile(m_state));
+    const std::optional<QStringList> lines
+        = Kolvo::ReadLines(mappingFile(m_state), MaxMappingBytes);
     if (!lines)
         return;
     for (const QString &line : *lines) {

@@ -58,7 +58,8 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
     // A clinic without a case list yet starts with an empty one. Anything else of that name (a
     // folder, a device, a link that leads nowhere) is a list that could not be read.
     if (const QFileInfo info(m_file); info.exists() || info.isSymLink()) {
-        if (const auto lines = Kolvo::ReadLines(m_file, &m_readFailure))
+        if (const auto lines
+            = Kolvo::ReadLines(m_file, ClinicalCases::MaxListBytes, &m_readFailure))
             m_entries = *lines;
         else
             MessageBox::show(this, readFailureText(m_readFailure), MessageBox::Icon::Error);

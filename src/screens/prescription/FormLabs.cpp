@@ -128,7 +128,7 @@ void FormLabs::LoadLabcaptions()
     if (const IoStatus status = m_captions.load(); !status) {
         MessageBox::show(this,
                          QStringLiteral("تعذرت قراءة ملف عناوين التحاليل\n%1\nالسبب: %2")
-                             .arg(status.path(), status.reason()),
+                             .arg(MessageBox::path(status.path()), status.reason()),
                          MessageBox::Icon::Error);
     }
     for (int i = 0; i < LabCaptions::ClinicCount; ++i)
@@ -184,10 +184,10 @@ void FormLabs::captionClicked(int index)
     if (!answer)
         return;
     if (const IoStatus status = m_captions.rename(index, *answer); !status) {
-        MessageBox::show(
-            this,
-            QStringLiteral("لم يتغير اسم الحقل\n%1\nالسبب: %2").arg(status.path(), status.reason()),
-            MessageBox::Icon::Error);
+        MessageBox::show(this,
+                         QStringLiteral("لم يتغير اسم الحقل\n%1\nالسبب: %2")
+                             .arg(MessageBox::path(status.path()), status.reason()),
+                         MessageBox::Icon::Error);
         return;
     }
     setCaption(index, *answer);

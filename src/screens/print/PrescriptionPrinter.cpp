@@ -138,7 +138,7 @@ bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidge
     pdf.setResolution(600);
     pdf.setTitle(QStringLiteral("Quorvel %1").arg(n));
     if (!Render(plan, pdf)) {
-        MessageBox::show(parent, QStringLiteral("لم يتم حفظ الملف\n%1").arg(path),
+        MessageBox::show(parent, QStringLiteral("لم يتم حفظ الملف\n%1").arg(MessageBox::path(path)),
                          MessageBox::Icon::Error);
         return false;
     }

@@ -41,6 +41,8 @@ private slots:
     void onlyRegularFilesPassTheCheck_data();
     void onlyRegularFilesPassTheCheck();
     void devicesAreNeitherReadNorReplaced();
+    void readersStopAtTheFormatsSize_data();
+    void readersStopAtTheFormatsSize();
     void failedWriteOnAFullDiskKeepsTheOldFile_data();
     void failedWriteOnAFullDiskKeepsTheOldFile();
     void copyAndDelete();
@@ -102,8 +104,8 @@ void TestFiles::textFilesAreCodePage1256WithCrLf()
     const QString file = path(u"Help.txt"_s);
     QVERIFY(WriteTextFile(file, u"مرحبا\r\nabc"_s).ok());
     QCOMPARE(readBytes(file), QByteArray("\xE3\xD1\xCD\xC8\xC7\r\nabc\r\n"));
-    QCOMPARE(ReadTextFile(file), u"مرحبا\r\nabc\r\n"_s);
-    QCOMPARE(ReadTextFile(path(u"missing.txt"_s)), QString());
+    QCOMPARE(ReadTextFile(file, 100), u"مرحبا\r\nabc\r\n"_s);
+    QCOMPARE(ReadTextFile(path(u"missing.txt"_s), 100), QString());
 }
 
 void TestFiles::linesRoundTripAndSkipEmptyEntries()
@@ -115,15 +117,15 @@ void TestFiles::linesRoundTripAndSkipEmptyEntries()
     QVERIFY(WriteLines(file, lines).ok());
     QStringList expected = lines;
     expected.removeAll(QString());
-    QCOMPARE(ReadLines(file).value(), expected);
+    QCOMPARE(ReadLines(file, 4096).value(), expected);
     QVERIFY(readBytes(file).startsWith("\xCD\xC7\xE1\xC9 0\r\n"));
 
     // Lines ended by a lone LF or a missing last line end are read too.
     writeBytes(file, "a\nb\r\nc");
-    QCOMPARE(ReadLines(file).value(), QStringList({u"a"_s, u"b"_s, u"c"_s}));
+    QCOMPARE(ReadLines(file, 4096).value(), QStringList({u"a"_s, u"b"_s, u"c"_s}));
 
     IoStatus status;
-    QVERIFY(!ReadLines(path(u"missing"_s), &status).has_value());
+    QVERIFY(!ReadLines(path(u"missing"_s), 100, &status).has_value());
     QCOMPARE(status.path(), path(u"missing"_s));
 }
 
@@ -200,9 +202,9 @@ void TestFiles::devicesAreNeitherReadNorReplaced()
     const QString noise = path(u"Diseases.vorq"_s);
     QVERIFY(QFile::link(u"/dev/urandom"_s, noise));
     IoStatus status;
-    QVERIFY(!ReadLines(noise, &status).has_value());
+    QVERIFY(!ReadLines(noise, 100, &status).has_value());
     QCOMPARE(status.path(), noise);
-    QVERIFY(ReadTextFile(noise, &status).isEmpty());
+    QVERIFY(ReadTextFile(noise, 100, &status).isEmpty());
     QVERIFY(!status.ok());
 
     const QString full = path(u"full.txt"_s);
@@ -217,6 +219,56 @@ void TestFiles::devicesAreNeitherReadNorReplaced()
     QCOMPARE(QFileInfo(full).symLinkTarget(), u"/dev/full"_s);
     QCOMPARE(QDir(u"/dev"_s).entryList({u"full.*"_s}, QDir::AllEntries | QDir::System), {});
 #endif
+}
+
+void TestFiles::readersStopAtTheFormatsSize_data()
+{
+    QTest::addColumn<qint64>("size"); // the file's size, or -1 for a link to /dev/zero
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as large as the format allows") << qint64(64) << true;
+    QTest::newRow("one byte more") << qint64(65) << false;
+    QTest::newRow("sparse, 5 GB") << (qint64(5) << 30) << false;
+    QTest::newRow("a link to /dev/zero") << qint64(-1) << false;
+}
+
+void TestFiles::readersStopAtTheFormatsSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QString file = path(u"Diseases.vorq"_s);
+    if (size < 0) {
+#ifndef Q_OS_LINUX
+        QSKIP("needs Linux devices");
+#endif
+        QVERIFY(QFile::link(u"/dev/zero"_s, file));
+    } else {
+        writeBytes(file, "flu\r\ncold\r\n");
+        QFile grown(file);
+        QVERIFY(grown.open(QIODevice::ReadWrite));
+        if (!grown.resize(size))
+            QSKIP("the file system holds no sparse file of that size");
+    }
+    IoStatus lines;
+    IoStatus text;
+    const std::optional<QStringList> readLines = ReadLines(file, 64, &lines);
+    const QString readText = ReadTextFile(file, 64, &text);
+    QCOMPARE(readLines.has_value(), read);
+    QCOMPARE(lines.ok(), read);
+    QCOMPARE(text.ok(), read);
+    if (read) {
+        QCOMPARE(readLines->mid(0, 2), QStringList({u"flu"_s, u"cold"_s}));
+        QVERIFY(readText.startsWith(u"flu\r\ncold\r\n"_s));
+        return;
+    }
+    QVERIFY(readText.isEmpty());
+    for (const IoStatus &status : {lines, text}) {
+        QCOMPARE(status.path(), file);
+        // The size and the limit are said, each as a number that reads left to right.
+        if (size > 0)
+            QVERIFY2(status.reason().contains(u"\u2066"
+                                              "64\u2069"_s),
+                     qPrintable(status.reason()));
+    }
 }
 
 void TestFiles::failedWriteOnAFullDiskKeepsTheOldFile_data()

@@ -4,8 +4,14 @@
 #include "core/drugs/DrugCsv.h"
 #include "core/drugs/ModDrugs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +48,9 @@ private slots:
     void prices();
     void units_data();
     void units();
+    void wideRowEndsTheParse();
+    void readingRefusesWhatIsNoDrugList_data();
+    void readingRefusesWhatIsNoDrugList();
     void addPutsNewDrugsInFreeSlots();
     void addStopsWhenTheCatalogueIsFull();
     void nameOfNulsIsNoName();
@@ -87,6 +96,82 @@ void TestDrugCsv::parse()
     QCOMPARE(table.rows, rows);
     QCOMPARE(table.lines, lines);
     QCOMPARE(table.utf8, utf8);
+}
+
+void TestDrugCsv::wideRowEndsTheParse()
+{
+    // The rows before the wide one are kept; the wide one and all after it are not parsed.
+    const QByteArray wide
+        = QByteArray("a,1\n\"quoted\nfield\",2\n") + QByteArray(1000, ',') + "\nb,3\n";
+    const CsvTable table = ParseCsv(wide);
+    QCOMPARE(table.tooWideLine, 4);
+    QCOMPARE(table.rows, (Rows{{u"a"_s, u"1"_s}, {u"quoted\nfield"_s, u"2"_s}}));
+    QCOMPARE(table.lines, (QList<int>{1, 2}));
+    // 1000 fields are still a row; the last row needs no line end to count as wide.
+    QCOMPARE(ParseCsv(QByteArray(999, ',') + "\n").tooWideLine, 0);
+    QCOMPARE(ParseCsv(QByteArray(999, ',') + "\n").rows.first().size(), MaxCsvFields);
+    QCOMPARE(ParseCsv("x\n" + QByteArray(1000, ',')).tooWideLine, 2);
+    QCOMPARE(ParseCsv("x\n" + QByteArray(1000, ',')).rows.size(), 1);
+}
+
+void TestDrugCsv::readingRefusesWhatIsNoDrugList_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a part of the reason; empty when the file is read
+    QTest::newRow("1000 fields") << u"1000"_s << QString();
+    QTest::newRow("1001 fields on line 2") << u"1001"_s
+                                           << u"السطر \u2066"
+                                              "2\u2069"_s;
+    QTest::newRow("a million fields") << u"million"_s
+                                      << u"السطر \u2066"
+                                         "1\u2069"_s;
+    QTest::newRow("one byte past 64 MB") << u"large"_s
+                                         << u"\u2066"
+                                            "64\u2069 ميجابايت"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"folder"_s;
+    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
+    QTest::newRow("a pipe") << u"pipe"_s << u"not a regular file"_s;
+}
+
+void TestDrugCsv::readingRefusesWhatIsNoDrugList()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"list.csv"_s);
+    if (kind == u"1000" || kind == u"1001" || kind == u"million") {
+        const int fields = kind == u"1000" ? 1000 : kind == u"1001" ? 1001 : 1000000;
+        const QByteArray wide = QByteArray(fields - 1, ',') + "\n";
+        QVERIFY(writeWholeFile(path, kind == u"million" ? wide : "name,price\n" + wide));
+    } else if (kind == u"large") {
+        QVERIFY(writeWholeFile(path, "name,price\n"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(MaxCsvFileBytes + 1));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(u"list.csv"_s));
+    } else {
+#ifndef Q_OS_LINUX
+        QSKIP("needs Linux devices and pipes");
+#else
+        if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    }
+    CsvTable table;
+    table.rows = {{u"untouched"_s}};
+    const IoStatus status = ReadDrugCsvFile(path, table);
+    if (reason.isEmpty()) {
+        QVERIFY2(status.ok(), qPrintable(status.reason()));
+        QCOMPARE(table.rows.last().size(), 1000);
+        return;
+    }
+    QVERIFY(!status.ok());
+    QCOMPARE(status.path(), path);
+    QVERIFY2(status.reason().contains(reason, Qt::CaseInsensitive), qPrintable(status.reason()));
+    QCOMPARE(table.rows, (Rows{{u"untouched"_s}}));
 }
 
 void TestDrugCsv::prices_data()

@@ -272,7 +272,10 @@ void TestDrugEye::replacementKeepsBytesPastTheLastRecord()
 {
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
-    const QByteArray tail("extra bytes of another program");
+    // Longer than the pieces it is copied in, each piece different.
+    QByteArray tail;
+    for (int i = 0; tail.size() < 3 * 1024 * 1024 / 2; ++i)
+        tail += "extra bytes of another program " + QByteArray::number(i) + '\n';
     QVERIFY(writeWholeFile(small.path(), oldDrug(1) + oldDrug(2) + tail));
     QVERIFY(small.loadAll().ok());
     DrugStore next = small;
@@ -280,7 +283,7 @@ void TestDrugEye::replacementKeepsBytesPastTheLastRecord()
     QVERIFY(ReplaceDrugCatalogue(small, std::move(next), program.clock.now()).status.ok());
     const QByteArray written = readWholeFile(small.path());
     QCOMPARE(written.size(), 2 * DrugLength + tail.size());
-    QVERIFY(written.endsWith(tail));
+    QVERIFY(written.sliced(2 * DrugLength) == tail);
     QCOMPARE(recordOf(written, 2, DrugLength),
              RecordFixture(DrugLength).raw(0, oldDrug(2)).text(TradeName, 50, "NEW").bytes());
     // A second replacement in the same second keeps both old copies.

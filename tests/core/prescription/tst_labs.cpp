@@ -4,6 +4,8 @@
 #include "core/prescription/LabEntries.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,8 @@ private slots:
     void readingTakesTheClinicsPartsOnly_data();
     void readingTakesTheClinicsPartsOnly();
     void captionsThatCannotBeStoredChangeNothing();
+    void longestCaptionsAreTheLargestFile();
+    void unreadableFileIsNeverWrittenOver_data();
     void unreadableFileIsNeverWrittenOver();
     void failedWriteKeepsTheCaption();
     void valuesAsTyped_data();
@@ -139,11 +143,60 @@ void TestLabs::captionsThatCannotBeStoredChangeNothing()
     QCOMPARE(readWholeFile(captionsFile()), before);
 }
 
+void TestLabs::longestCaptionsAreTheLargestFile()
+{
+    // Every caption as long as it may be: the file is as large as a captions file can be, and
+    // reads back; one more character is refused.
+    LabCaptions captions(captionsFile());
+    QVERIFY(captions.load().ok());
+    const QString longest(LabCaptions::MaxCaptionLength, u'ع');
+    for (int i = 0; i < LabCaptions::ClinicCount; ++i)
+        QVERIFY(captions.rename(i, longest).ok());
+    QCOMPARE(QFileInfo(captionsFile()).size(), LabCaptions::MaxFileBytes);
+    QVERIFY(!captions.rename(0, longest + u'ع').ok());
+    LabCaptions again(captionsFile());
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.captions(), captions.captions());
+}
+
+void TestLabs::unreadableFileIsNeverWrittenOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << u"folder"_s;
+    QTest::newRow("one byte too large") << u"large"_s;
+    QTest::newRow("sparse, 5 GB") << u"sparse"_s;
+    QTest::newRow("a link to /dev/zero") << u"zero"_s;
+}
+
 void TestLabs::unreadableFileIsNeverWrittenOver()
 {
-    // A folder in the file's place, with something in it.
-    QVERIFY(QDir().mkpath(captionsFile()));
-    QVERIFY(writeWholeFile(captionsFile() + u"/inside"_s, "kept"));
+    QFETCH(QString, kind);
+    // What stands in the file's place, and what must stay of it.
+    QString kept = captionsFile();
+    QByteArray keptBytes = captionsLine({"Ca"});
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(captionsFile()));
+        kept = captionsFile() + u"/inside"_s;
+        keptBytes = "kept";
+        QVERIFY(writeWholeFile(kept, keptBytes));
+    } else if (kind == u"large") {
+        keptBytes += QByteArray(LabCaptions::MaxFileBytes + 1 - keptBytes.size(), ' ');
+        QVERIFY(writeWholeFile(captionsFile(), keptBytes));
+    } else if (kind == u"sparse") {
+        QVERIFY(writeWholeFile(captionsFile(), keptBytes));
+        QFile file(captionsFile());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (!file.resize(5LL << 30))
+            QSKIP("the file system holds no sparse file of 5 GB");
+    } else {
+#ifndef Q_OS_LINUX
+        QSKIP("needs Linux devices");
+#endif
+        QVERIFY(QFile::link(u"/dev/zero"_s, captionsFile()));
+        kept = QString();
+    }
+    const qint64 size = QFileInfo(captionsFile()).size();
+
     LabCaptions captions(captionsFile());
     const IoStatus read = captions.load();
     QVERIFY(!read.ok());
@@ -154,8 +207,16 @@ void TestLabs::unreadableFileIsNeverWrittenOver()
     QVERIFY(renamed.reason().contains(u"تعذرت قراءة"_s));
     QVERIFY(!captions.save().ok());
     QCOMPARE(captions.captions()[0], QString());
-    QVERIFY(QFileInfo(captionsFile()).isDir());
-    QCOMPARE(readWholeFile(captionsFile() + u"/inside"_s), QByteArray("kept"));
+    QCOMPARE(QFileInfo(captionsFile()).size(), size);
+    if (kind == u"sparse") {
+        QFile file(captionsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(keptBytes.size()), keptBytes);
+    } else if (!kept.isEmpty()) {
+        QCOMPARE(readWholeFile(kept), keptBytes);
+    } else {
+        QCOMPARE(QFileInfo(captionsFile()).symLinkTarget(), u"/dev/zero"_s);
+    }
 }
 
 void TestLabs::failedWriteKeepsTheCaption()

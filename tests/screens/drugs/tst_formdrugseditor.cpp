@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,8 @@ private slots:
     void drugEyeImportWithoutTheFile();
     void drugEyeImportRefusesABadFileAndAFailedWrite();
     void csvScreenUpdatesPricesAndRemembersColumns();
+    void csvPreviewShowsTheBeginningOfAWideFile();
+    void csvFileThatIsNoDrugListIsRefused();
     void mainMenuOpensTheEditor();
 
 private:
@@ -481,6 +484,42 @@ void TestFormDrugsEditor::csvScreenUpdatesPricesAndRemembersColumns()
     QCOMPARE(screen.mapping()[CsvField::TradeName], 0);
     QCOMPARE(screen.mapping()[CsvField::Price], 2);
     QCOMPARE(screen.mapping()[CsvField::GenericName], -1);
+}
+
+void TestFormDrugsEditor::csvPreviewShowsTheBeginningOfAWideFile()
+{
+    // 900 columns and 100 rows: the preview holds 50 columns and 20 rows, and every column can
+    // still be chosen for a field.
+    QByteArray bytes;
+    for (int r = 0; r < 101; ++r) {
+        QStringList row;
+        for (int c = 0; c < 900; ++c)
+            row << (r == 0 ? u"h%1"_s.arg(c) : u"%1-%2"_s.arg(r).arg(c));
+        bytes += row.join(u',').toUtf8() + '\n';
+    }
+    FormCsvImport screen(*m_program->state, ParseCsv(bytes));
+    auto *preview = screen.findChild<QTableWidget *>(u"GridPreview"_s);
+    QCOMPARE(preview->columnCount(), 50);
+    QCOMPARE(preview->rowCount(), 20);
+    QCOMPARE(preview->horizontalHeaderItem(49)->text(), u"h49"_s);
+    QCOMPARE(preview->item(19, 49)->text(), u"20-49"_s);
+    auto *name = screen.findChild<QComboBox *>(u"CmbTradeName"_s);
+    QCOMPARE(name->count(), 901);
+    QVERIFY(name->itemText(900).contains(u"h899"_s));
+}
+
+void TestFormDrugsEditor::csvFileThatIsNoDrugListIsRefused()
+{
+    const QString path = m_program->dir.filePath(u"wide.csv"_s);
+    QVERIFY(writeWholeFile(path, "name,price\nx,1\n" + QByteArray(1000, ',') + "\n"));
+    MessageBox::Recorder messages;
+    FormCsvImport::Run(*m_program->state, nullptr, path);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(MessageBox::path(path)));
+    QVERIFY2(messages.texts[0].contains(u"السطر \u2066"
+                                        "3\u2069 فيه أكثر من \u2066"
+                                        "1000\u2069 حقل"_s),
+             qPrintable(messages.texts[0]));
 }
 
 void TestFormDrugsEditor::mainMenuOpensTheEditor()
