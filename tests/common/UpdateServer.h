@@ -17,15 +17,45 @@ class UpdateServer : public QObject
 public:
     struct Answer
     {
+        Answer(int status = 200, QByteArray body = {}, bool stall = false)
+            : status(status)
+            , body(std::move(body))
+            , stall(stall)
+        { }
+
         int status = 200;
         QByteArray body;
         // Send half the body, then hold the connection until release().
         bool stall = false;
+        // After the body, zero bytes for as long as the client reads; no Content-Length header
+        // unless declaredLength says one.
+        bool endless = false;
+        // The Content-Length header sent instead of the body's own length, when not negative.
+        qint64 declaredLength = -1;
+        // The Location header of a redirect.
+        QByteArray location;
     };
 
-    UpdateServer()
+    static Answer redirect(const QUrl &to)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        Answer answer(302);
+        answer.location = to.toEncoded();
+        return answer;
+    }
+    // The body, then zeros without end, announced at the declared length or at none.
+    static Answer endlessBody(const QByteArray &body, qint64 declaredLength = -1)
+    {
+        Answer answer(200, body);
+        answer.endless = true;
+        answer.declaredLength = declaredLength;
+        return answer;
+    }
+
+    // On 127.0.0.1 unless told another address (QHostAddress::AnyIPv4 to be reached through
+    // this machine's network address too).
+    explicit UpdateServer(const QHostAddress &address = QHostAddress::LocalHost)
+    {
+        m_server.listen(address, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection())
                 serve(socket);
@@ -37,7 +67,21 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
+    // The address on another host name or address of this machine.
+    QUrl url(const QString &host, const QString &path) const
+    {
+        QUrl address = url(path);
+        address.setHost(host);
+        return address;
+    }
     int requests(const QString &path) const { return m_requests.value(path); }
+    int allRequests() const
+    {
+        int count = 0;
+        for (const int requests : m_requests)
+            count += requests;
+        return count;
+    }
     // Sends the rest of every stalled answer.
     void release()
     {
@@ -74,9 +118,28 @@ private:
             m_requests[path] += 1;
             const Answer answer = m_answers.value(
                 path, {404, "<html><body><h1>404 Not Found</h1></body></html>", false});
-            const QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status)
-                + " Answer\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status)
+                + " Answer\r\nContent-Type: application/octet-stream\r\n";
+            if (answer.declaredLength >= 0)
+                head += "Content-Length: " + QByteArray::number(answer.declaredLength) + "\r\n";
+            else if (!answer.endless)
+                head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+            if (!answer.location.isEmpty())
+                head += "Location: " + answer.location + "\r\n";
+            head += "Connection: close\r\n\r\n";
+            if (answer.endless) {
+                // Kept a little ahead of the client, which ends it by going away.
+                constexpr qsizetype Chunk = 64 * 1024;
+                auto more = [socket] {
+                    if (socket->state() == QAbstractSocket::ConnectedState
+                        && socket->bytesToWrite() < Chunk)
+                        socket->write(QByteArray(Chunk, '\0'));
+                };
+                connect(socket, &QTcpSocket::bytesWritten, socket, more);
+                socket->write(head + answer.body);
+                more();
+                return;
+            }
             if (answer.stall) {
                 const qsizetype half = answer.body.size() / 2;
                 socket->write(head + answer.body.left(half));

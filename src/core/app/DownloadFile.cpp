@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/DownloadFile.h"
 
+#include "core/app/UpdateSource.h"
 #include "core/common/FileWriter.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,33 @@ constexpr qint64 HtmlPageLimit = 50000;
 // A server that stops sending for this long has failed the attempt.
 constexpr int StallTimeoutMs = 30000;
 constexpr int ProgressPollMs = 100;
+// Each hop is checked; a chain longer than this is no update server's.
+constexpr int MaxRedirects = 5;
+// What Qt holds unread for us at most; the rest waits in the network.
+constexpr qint64 ReadBufferBytes = 1 << 20;
+
+// Takes each piece of the body as it arrives; false when it cannot keep it.
+using Sink = std::function<bool(QByteArrayView)>;
 
 struct Attempt
 {
-    enum class Result { Received, HttpError, NetworkError, Cancelled };
+    enum class Result {
+        Received,
+        HttpError,
+        NetworkError,
+        Cancelled,
+        TooLarge,
+        RedirectRefused,
+        NotKept
+    };
     Result result = Result::NetworkError;
-    QByteArray body;
+    // The body's first bytes, enough to tell an HTML page.
+    QByteArray head;
+    qint64 received = 0;
 };
 
-Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress)
+Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress, qint64 maxBytes,
+                     const Sink &sink)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager manager;
@@ -45,23 +64,67 @@ Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress)
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
+    // A compressed body would be inflated in memory before any limit could look at it.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(StallTimeoutMs);
+    // Every hop is judged by the rule the first address passed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
 
     Attempt attempt;
+    std::optional<Attempt::Result> stopped;
     QNetworkReply *reply = manager.get(request);
+    reply->setReadBufferSize(ReadBufferBytes);
     QEventLoop loop;
-    auto report = [&] {
-        if (!progress || attempt.result == Attempt::Result::Cancelled || reply->isFinished())
+    auto stop = [&](Attempt::Result why) {
+        if (stopped)
             return;
+        stopped = why;
+        reply->abort();
+    };
+    auto total = [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const qint64 total = length.isValid() ? length.toLongLong() : -1;
-        if (!progress(attempt.body.size(), total)) {
-            attempt.result = Attempt::Result::Cancelled;
-            reply->abort();
+        return length.isValid() ? length.toLongLong() : qint64(-1);
+    };
+    auto report = [&] {
+        if (!progress || stopped || reply->isFinished())
+            return;
+        if (!progress(attempt.received, total()))
+            stop(Attempt::Result::Cancelled);
+    };
+    auto take = [&] {
+        while (!stopped && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(qMin(reply->bytesAvailable(), ReadBufferBytes));
+            if (chunk.isEmpty())
+                break;
+            if (attempt.received + chunk.size() > maxBytes) {
+                stop(Attempt::Result::TooLarge);
+                return;
+            }
+            attempt.received += chunk.size();
+            if (attempt.head.size() < HtmlPageLimit)
+                attempt.head
+                    += chunk.first(qMin(chunk.size(), HtmlPageLimit - attempt.head.size()));
+            if (!sink(chunk)) {
+                stop(Attempt::Result::NotKept);
+                return;
+            }
         }
     };
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
+        if (UpdateSource::isSafeAddress(reply->url().resolved(target)))
+            emit reply->redirectAllowed();
+        else
+            stop(Attempt::Result::RedirectRefused);
+    });
+    // Refused on the announced length alone, before a byte of the body is taken.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (total() > maxBytes)
+            stop(Attempt::Result::TooLarge);
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        attempt.body += reply->readAll();
+        take();
         report();
     });
     // Asked also while nothing arrives, so that a cancel takes effect on a silent server.
@@ -73,8 +136,11 @@ Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress)
         poll.start();
         loop.exec();
     }
-    if (attempt.result != Attempt::Result::Cancelled) {
-        attempt.body += reply->readAll();
+    if (!stopped)
+        take();
+    if (stopped) {
+        attempt.result = *stopped;
+    } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 400)
             attempt.result = Attempt::Result::HttpError;
@@ -87,60 +153,80 @@ Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress)
     return attempt;
 }
 
-bool isHtmlPage(const QByteArray &body)
+bool isHtmlPage(const Attempt &attempt)
 {
-    return body.size() < HtmlPageLimit && body.contains("<body>");
+    return attempt.received < HtmlPageLimit && attempt.head.contains("<body>");
 }
 
-qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadProgress &progress)
+qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadProgress &progress,
+                        qint64 maxBytes)
 {
     QFile::remove(target);
-    const Attempt attempt = downloadOnce(url, progress);
+    FileWriter writer(target);
+    if (!writer.open())
+        return 0;
+    const Attempt attempt = downloadOnce(url, progress, maxBytes, [&writer](QByteArrayView chunk) {
+        return writer.write(chunk).ok();
+    });
     switch (attempt.result) {
     case Attempt::Result::Cancelled:
         return DownloadCancelled;
+    case Attempt::Result::TooLarge:
+        return DownloadTooLarge;
+    case Attempt::Result::RedirectRefused:
+        return DownloadRedirectRefused;
     case Attempt::Result::NetworkError:
+    case Attempt::Result::NotKept:
         return 0;
     case Attempt::Result::HttpError:
         // The server's error page says what went wrong; it is never a program.
-        return isHtmlPage(attempt.body) ? DownloadHtmlPage : 0;
+        return isHtmlPage(attempt) ? DownloadHtmlPage : 0;
     case Attempt::Result::Received:
         break;
     }
-    if (isHtmlPage(attempt.body))
+    if (isHtmlPage(attempt))
         return DownloadHtmlPage;
-    if (!ReplaceFile(target, attempt.body))
+    if (!writer.commit())
         return 0;
     return QFileInfo(target).size();
 }
 
 } // namespace
 
-qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress)
+qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress,
+                    qint64 maxBytes)
 {
-    qint64 result = -1;
+    qint64 result = 0;
     int attempts = 0;
+    // Only a short or failed answer is tried again; a page, a refusal or a cancel is final.
     do {
-        result = downloadOnceInto(target, url, progress);
+        result = downloadOnceInto(target, url, progress, maxBytes);
         ++attempts;
         QCoreApplication::processEvents();
-    } while (result <= EnoughBytes && attempts < MaxAttempts && result != DownloadHtmlPage
-             && result != DownloadCancelled);
+    } while (result >= 0 && result <= EnoughBytes && attempts < MaxAttempts);
     return result;
 }
 
-std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress)
+std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress,
+                                        qint64 maxBytes)
 {
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        Attempt answer = downloadOnce(url, progress);
+        QByteArray body;
+        Attempt answer = downloadOnce(url, progress, maxBytes, [&body](QByteArrayView chunk) {
+            body += chunk;
+            return true;
+        });
         QCoreApplication::processEvents();
         switch (answer.result) {
         case Attempt::Result::Received:
-            return std::move(answer.body);
+            return body;
         case Attempt::Result::NetworkError:
+        case Attempt::Result::NotKept:
             continue;
         case Attempt::Result::HttpError:
         case Attempt::Result::Cancelled:
+        case Attempt::Result::TooLarge:
+        case Attempt::Result::RedirectRefused:
             return std::nullopt;
         }
     }

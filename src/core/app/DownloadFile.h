@@ -18,17 +18,29 @@ using DownloadProgress = std::function<bool(qint64 received, qint64 total)>;
 inline constexpr qint64 DownloadHtmlPage = -1990;
 // DownloadFile's answer when the progress callback cancelled; the target file is gone.
 inline constexpr qint64 DownloadCancelled = -2;
+// DownloadFile's answer when the server announced or sent more than the limit; the target file
+// is gone.
+inline constexpr qint64 DownloadTooLarge = -3;
+// DownloadFile's answer when the server redirected to an address that is neither HTTPS nor this
+// machine over HTTP; the target file is gone.
+inline constexpr qint64 DownloadRedirectRefused = -4;
 
 // Downloads the URL into the target file, always from the server (no cache), with up to six
-// attempts while an attempt yields at most 1000 bytes. Returns the length of the file the last
-// attempt wrote (0 when it wrote none), DownloadHtmlPage when the server answered with a short
-// HTML page (the file is removed and nothing is tried again), or DownloadCancelled. Window
-// events keep running meanwhile.
-qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress = {});
+// attempts while an attempt yields at most 1000 bytes. The bytes go to the disk as they arrive,
+// through the one file writer, and become the target only when the whole answer came; a body
+// longer than maxBytes (by its announced length or by the bytes received) is refused at once.
+// A redirect is followed only to HTTPS or to this machine. Returns the length of the file the
+// last attempt wrote (0 when it wrote none), DownloadHtmlPage when the server answered with a
+// short HTML page (the file is removed and nothing is tried again), DownloadTooLarge,
+// DownloadRedirectRefused or DownloadCancelled. Window events keep running meanwhile.
+qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress,
+                    qint64 maxBytes);
 
-// A small file (a signature) whole into memory, with the same attempts; nothing when every
-// attempt failed, the server answered with an error status or the progress cancelled.
-std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress = {});
+// A small file (a signature, a manifest) whole into memory, with the same attempts, redirect
+// rule and limit; nothing when every attempt failed, the server answered with an error status,
+// the body passed maxBytes, a redirect was refused or the progress cancelled.
+std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress,
+                                        qint64 maxBytes);
 
 // The file's length in MB (bytes / 1024 / 1024) rounded to two decimals, halves to the even
 // neighbour; 0 when the file does not exist.

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/UpdateDownload.h"
 
-#include "core/app/ReleaseSignature.h"
+#include "core/app/ReleaseManifest.h"
 #include "core/app/UpdateFiles.h"
 #include "core/app/UpdateSource.h"
 #include "core/common/FileWriter.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -14,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 // A new version markedly smaller than the running one is taken for a broken download.
 constexpr float SmallestSizeRatio = 0.9F;
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    return Kolvo::ReplaceFile(path, bytes).ok();
-}
 } // namespace
 
 UpdateDownload DownloadNewVersion(const UpdateSource &source, const QString &programFolder,
@@ -27,39 +21,51 @@ UpdateDownload DownloadNewVersion(const UpdateSource &source, const QString &pro
     if (!source.isUsable())
         return UpdateDownload::NotConfigured;
 
-    const float old = Kolvo::FileSizeMB(programFolder + UpdateFiles::executableFileName(own));
-    const QString newPath
-        = programFolder + UpdateFiles::executableFileName(QString::fromUtf16(UpdateFiles::NewName));
-    const QString signaturePath = newPath + QString::fromUtf16(UpdateFiles::SignatureSuffix);
-    if (!UpdateFiles::removeFile(newPath))
+    const QString running = programFolder + UpdateFiles::executableFileName(own);
+    const UpdateFiles::NewFiles files = UpdateFiles::NewFiles::in(programFolder);
+    if (!files.remove())
         return UpdateDownload::OldDownloadStuck;
-    UpdateFiles::removeFile(signaturePath);
 
+    // Told apart from a failure: a cancel says nothing to the user.
+    bool cancelled = false;
+    Kolvo::DownloadProgress watched;
+    if (progress) {
+        watched = [&](qint64 received, qint64 total) {
+            cancelled = !progress(received, total);
+            return !cancelled;
+        };
+    }
     auto fail = [&](UpdateDownload result) {
-        UpdateFiles::removeFile(newPath);
-        UpdateFiles::removeFile(signaturePath);
-        return result;
+        files.remove();
+        return cancelled ? UpdateDownload::Cancelled : result;
     };
 
-    if (Kolvo::DownloadFile(newPath, source.url, progress) == Kolvo::DownloadCancelled)
-        return fail(UpdateDownload::Cancelled);
-    // A running program too small to measure in MB cannot judge the size; the signature still
-    // decides.
-    if (!QFileInfo(newPath).isFile()
-        || (old > 0.0F && Kolvo::FileSizeMB(newPath) / old < SmallestSizeRatio))
+    const std::optional<QByteArray> text
+        = Kolvo::DownloadBytes(source.manifestUrl(), watched, ReleaseManifest::MaxBytes);
+    if (!text)
+        return fail(UpdateDownload::Failed);
+    const std::optional<ReleaseManifest> manifest
+        = ReleaseManifest::verify(*text, source.publicKey);
+    if (!manifest)
+        return fail(UpdateDownload::Failed);
+    if (!ReleaseManifest::isNewer(manifest->version, source.runningVersion))
+        return fail(UpdateDownload::NotNewer);
+    if (manifest->size > UpdateFiles::executableLimit(QFileInfo(running).size()))
         return fail(UpdateDownload::Failed);
 
-    const std::optional<QByteArray> signature
-        = Kolvo::DownloadBytes(source.signatureUrl(), progress);
-    if (!signature)
+    // The manifest's size is the limit: a byte more is not this release.
+    if (Kolvo::DownloadFile(files.executable, source.url, watched, manifest->size) < 0)
         return fail(UpdateDownload::Failed);
-    QFile file(newPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A running program too small to measure in MB cannot judge the size; the manifest still
+    // decides.
+    const float old = Kolvo::FileSizeMB(running);
+    if (old > 0.0F && Kolvo::FileSizeMB(files.executable) / old < SmallestSizeRatio)
         return fail(UpdateDownload::Failed);
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (!ReleaseSignature::verify(bytes, *signature, source.publicKey)
-        || !writeFile(signaturePath, *signature) || !UpdateFiles::makeExecutable(newPath))
+    // Read back from the disk: what the next start will copy is what is checked.
+    const std::optional<QByteArray> bytes
+        = UpdateFiles::readRegularFile(files.executable, manifest->size);
+    if (!bytes || !manifest->matches(*bytes) || !Kolvo::ReplaceFile(files.manifest, *text)
+        || !UpdateFiles::makeExecutable(files.executable))
         return fail(UpdateDownload::Failed);
     return UpdateDownload::Done;
 }

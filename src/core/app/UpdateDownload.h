@@ -7,14 +7,19 @@
 
 struct UpdateSource;
 
-// The update command's work: the new version and its signature downloaded beside the running
-// program as "new" and "new.sig", kept only when the signature verifies.
+// The update command's work: the release's signed manifest, then the new version it describes,
+// downloaded beside the running program as "new.manifest" and "new", kept only when the manifest
+// verifies, the release is newer than the running program and the executable is exactly the one
+// the manifest describes.
 enum class UpdateDownload {
     // "new" is in place, verified; the program must end so that the next start installs it.
     Done,
-    // Nothing usable came (no answer, an error page, too small, a missing or wrong signature);
-    // "new" is gone.
+    // Nothing usable came (no answer, an error page, too small or too large, a refused redirect,
+    // a missing or wrong manifest, bytes other than the manifest's); "new" is gone.
     Failed,
+    // The server offers no release newer than the running program; nothing was downloaded
+    // but the manifest.
+    NotNewer,
     // An earlier "new" could not be removed; nothing was downloaded.
     OldDownloadStuck,
     // The user cancelled; "new" is gone.

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/UpdateFiles.h"
 
+#include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/common/FileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +28,12 @@ constexpr int Tries = 10;
 constexpr int Tries = 1;
 #endif
 
+// A release many times larger than the one before is no release of this program; the floor keeps
+// a small running build (a test's, or one linked against shared libraries) able to take a larger
+// next one.
+constexpr qint64 SizeFactor = 4;
+constexpr qint64 SizeFloor = qint64(64) << 20;
+
 template <typename Step> bool retried(Step step)
 {
     for (int attempt = 0; attempt < Tries; ++attempt) {
@@ -30,14 +45,44 @@ template <typename Step> bool retried(Step step)
     return false;
 }
 
-std::optional<QByteArray> readAll(const QString &path)
+// Opens the file for reading only when it is a regular file of at most limit bytes. On Unix the
+// type is looked at on the opened file itself, and the open neither follows a link nor waits for
+// a pipe's writer: what was checked is what is read.
+bool openRegular(QFile &file, const QString &path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    if (!Kolvo::CheckWriteTarget(path) || !QFileInfo::exists(path))
+        return false;
+#ifdef Q_OS_UNIX
+    const int handle = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat info
+    {
+    };
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
+        ::close(handle);
+        return false;
+    }
+    return file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    if (QFileInfo(path).size() > limit)
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+// Something is there that is no regular file, or a file larger than any the update reads.
+bool isUnsafe(const QString &path, qint64 limit)
+{
+    return !isAbsent(path) && (!Kolvo::CheckWriteTarget(path) || QFileInfo(path).size() > limit);
 }
 } // namespace
+
+qint64 executableLimit(qint64 runningSize)
+{
+    return qMax(SizeFloor, SizeFactor * qMax<qint64>(0, runningSize));
+}
 
 QString executableFileName(const QString &name)
 {
@@ -48,13 +93,78 @@ QString executableFileName(const QString &name)
 #endif
 }
 
-std::optional<QByteArray> readVerified(const QString &path, const QByteArray &publicKey)
+NewFiles NewFiles::in(const QString &programFolder)
 {
-    const std::optional<QByteArray> bytes = readAll(path);
-    const std::optional<QByteArray> signature = readAll(path + QString::fromUtf16(SignatureSuffix));
-    if (!bytes || !signature || !ReleaseSignature::verify(*bytes, *signature, publicKey))
+    const QString name = QString::fromUtf16(NewName);
+    const QString executable = programFolder + executableFileName(name);
+    return {executable, executable + QString::fromUtf16(SignatureSuffix),
+            programFolder + name + QString::fromUtf16(ManifestSuffix)};
+}
+
+bool NewFiles::remove() const
+{
+    removeFile(signature);
+    removeFile(manifest);
+    return removeFile(executable);
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
+{
+    QFile file;
+    if (!openRegular(file, path, limit))
+        return std::nullopt;
+    // A file that grew since its size was looked at is read no further than the limit.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
         return std::nullopt;
     return bytes;
+}
+
+bool isAbsent(const QString &path)
+{
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+
+std::optional<QByteArray> readVerified(const QString &path, const QByteArray &publicKey,
+                                       qint64 limit)
+{
+    const std::optional<QByteArray> signature
+        = readRegularFile(path + QString::fromUtf16(SignatureSuffix), SignatureLimit);
+    if (!signature)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readRegularFile(path, limit);
+    if (!bytes || !ReleaseSignature::verify(*bytes, *signature, publicKey))
+        return std::nullopt;
+    return bytes;
+}
+
+CheckedRelease readRelease(const QString &executable, const QString &manifest,
+                           const QByteArray &publicKey, qint64 limit)
+{
+    CheckedRelease release;
+    auto refuse = [&](const QString &file, bool unreadable) {
+        release.bytes.reset();
+        release.file = file;
+        release.unreadable = unreadable;
+        return release;
+    };
+    const std::optional<QByteArray> text = readRegularFile(manifest, ReleaseManifest::MaxBytes);
+    if (!text)
+        return refuse(manifest, isUnsafe(manifest, ReleaseManifest::MaxBytes));
+    const std::optional<ReleaseManifest> described = ReleaseManifest::verify(*text, publicKey);
+    if (!described)
+        return refuse(manifest, false);
+    release.version = described->version;
+    if (described->size > limit)
+        return refuse(executable, false);
+    // Its size is checked before it is read: a file of any other size is not this release.
+    const std::optional<QByteArray> bytes = readRegularFile(executable, described->size);
+    if (!bytes)
+        return refuse(executable, isUnsafe(executable, limit));
+    if (!described->matches(*bytes))
+        return refuse(executable, false);
+    release.bytes = bytes;
+    return release;
 }
 
 bool makeExecutable(const QString &path)
@@ -79,8 +189,14 @@ bool writeExecutable(const QString &path, const QByteArray &bytes)
 bool removeFile(const QString &path)
 {
     return retried([&] {
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return QFile::remove(path); // the link itself; its target is none of ours
+        if (!info.exists())
             return true;
+        if (info.isDir())
+            return QDir().rmdir(path);
+        // A read-only file (Windows) cannot be removed until it is writable.
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         return QFile::remove(path);
     });

@@ -9,17 +9,33 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+QUrl beside(const QUrl &url, const QString &suffix)
+{
+    QUrl address = url;
+    address.setPath(url.path() + suffix);
+    return address;
+}
+} // namespace
+
 QUrl UpdateSource::signatureUrl() const
 {
-    QUrl signature = url;
-    signature.setPath(url.path() + u".sig"_s);
-    return signature;
+    return beside(url, QString::fromUtf16(UpdateFiles::SignatureSuffix));
+}
+
+QUrl UpdateSource::manifestUrl() const
+{
+    return beside(url, QString::fromUtf16(UpdateFiles::ManifestSuffix));
 }
 
 bool UpdateSource::isUsable() const
 {
-    if (publicKey.size() != ReleaseSignature::PublicKeyBytes || !url.isValid()
-        || url.host().isEmpty())
+    return publicKey.size() == ReleaseSignature::PublicKeyBytes && isSafeAddress(url);
+}
+
+bool UpdateSource::isSafeAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
         return false;
     if (url.scheme() == u"https"_s)
         return true;

@@ -2,6 +2,7 @@
 #include "core/app/Updator.h"
 
 #include "core/app/ProgramFolders.h"
+#include "core/app/ReleaseManifest.h"
 #include "core/app/UpdateFiles.h"
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
@@ -20,18 +21,41 @@ QString text(const char16_t *literal)
     return QString::fromUtf16(literal);
 }
 
-QString shown(const QString &path)
+// Left to right inside the right-to-left message, as a path or a number must be.
+QString isolated(const QString &text)
 {
-    return QDir::toNativeSeparators(path);
+    return QChar(0x2066) + text + QChar(0x2069);
 }
 
-Updator::Message unsignedUpdate(const QString &file, bool removed)
+QString shown(const QString &path)
 {
-    return {(removed ? u"ملف التحديث\n%1\nغير موقع بمفتاح البرنامج، فلم يتم تشغيله وتم حذفه.\n"
+    return isolated(QDir::toNativeSeparators(path));
+}
+
+// Why a waiting new version was refused; one message however many of its files failed.
+enum class Refusal { Unsigned, Unreadable, NotNewer };
+
+Updator::Message refusedUpdate(const QString &file, Refusal refusal, const QVersionNumber &offered,
+                               const QVersionNumber &running, bool removed)
+{
+    QString why;
+    switch (refusal) {
+    case Refusal::Unsigned:
+        why = u"غير موقع بمفتاح البرنامج"_s;
+        break;
+    case Refusal::Unreadable:
+        why = u"ليس ملفا عاديا يمكن قراءته (رابط أو مجلد أو جهاز أو ملف أكبر من أي نسخة للبرنامج)"_s;
+        break;
+    case Refusal::NotNewer:
+        why = u"نسخته %1 ليست أحدث من النسخة التي تعمل %2"_s.arg(isolated(offered.toString()),
+                                                                 isolated(running.toString()));
+        break;
+    }
+    return {(removed ? u"ملف التحديث\n%1\n%2، فلم يتم تشغيله وتم حذفه.\n"
                        u"سيعمل البرنامج بنسخته الحالية."_s
-                     : u"ملف التحديث\n%1\nغير موقع بمفتاح البرنامج، فلن يتم تشغيله، وتعذر حذفه.\n"
+                     : u"ملف التحديث\n%1\n%2، فلن يتم تشغيله، وتعذر حذفه.\n"
                        u"سيعمل البرنامج بنسخته الحالية."_s)
-                .arg(shown(file))};
+                .arg(shown(file), why)};
 }
 
 Updator::Message couldNotReplace(const QString &file)
@@ -124,14 +148,24 @@ Updator::Outcome Updator::copyToReno()
         return checkName(outcome);
     }
 
-    const QString newPath = path(text(UpdateFiles::NewName));
-    const std::optional<QByteArray> bytes = UpdateFiles::readVerified(newPath, m_setup.publicKey);
-    if (!bytes) {
-        const bool removed = UpdateFiles::removeFile(newPath);
-        UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
+    const UpdateFiles::NewFiles files = UpdateFiles::NewFiles::in(m_setup.programFolder);
+    const UpdateFiles::CheckedRelease release = UpdateFiles::readRelease(
+        files.executable, files.manifest, m_setup.publicKey, executableLimit());
+    const bool newer = ReleaseManifest::isNewer(release.version, m_setup.version);
+    if (!release.bytes || !newer) {
+        // A file that is no update of ours, or an older release, is dropped once and the version
+        // in place goes on; nothing of it is read again at the next start.
+        const Refusal refusal = !release.bytes
+            ? (release.unreadable ? Refusal::Unreadable : Refusal::Unsigned)
+            : Refusal::NotNewer;
+        const QString file = release.bytes ? files.executable : release.file;
+        const bool removed = files.remove();
         clearFailures();
-        return checkName({Next::GoOn, {unsignedUpdate(newPath, removed)}});
+        return checkName(
+            {Next::GoOn,
+             {refusedUpdate(file, refusal, release.version, m_setup.version, removed)}});
     }
+    const std::optional<QByteArray> &bytes = release.bytes;
     // The verified bytes themselves are written, so that what runs is what was checked.
     const QString renoPath = path(text(UpdateFiles::RenoName));
     if (!UpdateFiles::writeExecutable(renoPath, *bytes) || !m_setup.startProgram(renoPath))
@@ -141,13 +175,12 @@ Updator::Outcome Updator::copyToReno()
 
 Updator::Outcome Updator::replaceProgram()
 {
-    const QString newPath = path(text(UpdateFiles::NewName));
+    const UpdateFiles::NewFiles files = UpdateFiles::NewFiles::in(m_setup.programFolder);
     const QString properPath = path(m_setup.properName);
-    const std::optional<QByteArray> bytes = UpdateFiles::readVerified(newPath, m_setup.publicKey);
+    const std::optional<QByteArray> bytes = acceptedByReno(files);
     if (!bytes) {
         // Changed since the program checked it: dropped, and the version in place goes on.
-        UpdateFiles::removeFile(newPath);
-        UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
+        files.remove();
         clearFailures();
         return startAndEnd(properPath);
     }
@@ -155,12 +188,41 @@ Updator::Outcome Updator::replaceProgram()
         recordFailure(properPath, true);
         return startAndEnd(properPath);
     }
-    if (!UpdateFiles::removeFile(newPath)) {
-        recordFailure(newPath, true);
+    if (!files.remove()) {
+        recordFailure(files.executable, true);
         return startAndEnd(properPath);
     }
-    UpdateFiles::removeFile(newPath + text(UpdateFiles::SignatureSuffix));
     return startAndEnd(properPath);
+}
+
+std::optional<QByteArray> Updator::acceptedByReno(const UpdateFiles::NewFiles &files) const
+{
+    if (!UpdateFiles::isAbsent(files.manifest)) {
+        UpdateFiles::CheckedRelease release = UpdateFiles::readRelease(
+            files.executable, files.manifest, m_setup.publicKey, executableLimit());
+        // "reno" is the new version itself: the release is this version, or a later one.
+        if (!release.bytes || ReleaseManifest::isNewer(m_setup.version, release.version))
+            return std::nullopt;
+        return std::move(release.bytes);
+    }
+    // A build from before the manifest checked "new" against its detached signature and started
+    // its copy, this program, as "reno": "new" is taken only when it is exactly the running
+    // executable, so that no other signed release, an older one least of all, gets in this way.
+    const QString own = path(m_setup.ownName);
+    const std::optional<QByteArray> running
+        = UpdateFiles::readRegularFile(own, QFileInfo(own).size());
+    if (!running)
+        return std::nullopt;
+    std::optional<QByteArray> bytes
+        = UpdateFiles::readVerified(files.executable, m_setup.publicKey, running->size());
+    if (!bytes || *bytes != *running)
+        return std::nullopt;
+    return bytes;
+}
+
+qint64 Updator::executableLimit() const
+{
+    return UpdateFiles::executableLimit(QFileInfo(path(m_setup.ownName)).size());
 }
 
 Updator::Outcome Updator::removeReno()

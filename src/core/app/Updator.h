@@ -2,19 +2,28 @@
 #pragma once
 
 #include "core/app/SingleCopyLock.h"
+#include "core/app/ReleaseManifest.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVersionNumber>
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace UpdateFiles {
+struct NewFiles;
+}
 
 // The start-up check: one running copy per program folder, the next step of a pending update,
 // and the program's proper name. A new version waits as "new" (with "new.sig") in the program
-// folder; each start moves it one step: the program writes a verified copy as "reno" and starts
-// it; "reno" writes the verified new version under the proper name and starts that; the new
-// version removes "reno". Nothing is written as an executable or started unless its signature
-// verifies against the release key.
+// folder, described by its signed manifest "new.manifest"; each start moves it one step: the
+// program writes a verified copy as "reno" and starts it; "reno" writes the verified new version
+// under the proper name and starts that; the new version removes "reno". Nothing is written as
+// an executable or started unless its manifest verifies against the release key, describes
+// exactly its bytes and names a version newer than the program's (for "reno", not older than its
+// own).
 class Updator
 {
 public:
@@ -28,6 +37,8 @@ public:
         QString properName;
         // The release key's public half.
         QByteArray publicKey;
+        // The running program's version.
+        QVersionNumber version = ReleaseManifest::programVersion();
         // Installed by the system's package manager, read-only: only the single-copy lock
         // applies; the package manager replaces the program.
         bool packaged = false;
@@ -82,6 +93,10 @@ private:
     Outcome copyToReno();
     Outcome replaceProgram();
     Outcome removeReno();
+    // The new version's bytes when "reno" may put them in place.
+    std::optional<QByteArray> acceptedByReno(const UpdateFiles::NewFiles &files) const;
+    // The largest new version read while no manifest states its size.
+    qint64 executableLimit() const;
     Outcome checkName(Outcome outcome) const;
     // Counts one more failed start; the count reached.
     int recordFailure(const QString &file, bool handover) const;

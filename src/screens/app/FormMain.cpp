@@ -294,6 +294,14 @@ void FormMain::updateYourVersion()
     case UpdateDownload::Failed:
         MessageBox::show(this, QStringLiteral("فشلت المحاولة"), MessageBox::Icon::Error);
         return;
+    case UpdateDownload::NotNewer:
+        MessageBox::show(
+            this,
+            QStringLiteral("لا توجد على خادم التحديث نسخة أحدث من نسختك %1، فلم يتم "
+                           "تحميل شيء.")
+                .arg(QChar(0x2066) + m_updateSource.runningVersion.toString() + QChar(0x2069)),
+            MessageBox::Icon::Information);
+        return;
     case UpdateDownload::OldDownloadStuck:
         MessageBox::show(this, QStringLiteral("برجاء  اعادة تشغيل جهاز الكمبيوتر وحاول مرة اخري"));
         return;

@@ -6,11 +6,13 @@
 // shown ("say:TEXT").
 //
 // STANDIN_KEY     the release key's public half, in hex
+// STANDIN_VERSION   the version it runs as, instead of the build's
 // STANDIN_LOG     the log file
 // STANDIN_ONE_STEP  when set, programs are recorded instead of started: one step per start
 // STANDIN_HOLD_MS   how long a copy that goes on stays running, holding the single-copy lock
 // STANDIN_ANSWERS   the answers to its questions in turn, "yes" or "no", separated by commas;
 //                   No once they run out
+#include "core/app/ReleaseManifest.h"
 #include "core/app/Updator.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,8 @@ int main(int argc, char *argv[])
     setup.ownName = self.completeBaseName();
     setup.properName = u"Quorvel"_s;
     setup.publicKey = QByteArray::fromHex(qgetenv("STANDIN_KEY"));
+    if (qEnvironmentVariableIsSet("STANDIN_VERSION"))
+        setup.version = ReleaseManifest::parseVersion(qgetenv("STANDIN_VERSION"));
     if (qEnvironmentVariableIsSet("STANDIN_ONE_STEP")) {
         setup.startProgram = [&started](const QString &path) {
             started << QFileInfo(path).fileName();

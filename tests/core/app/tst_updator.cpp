@@ -5,6 +5,7 @@
 #include "common/UpdateServer.h"
 #include "core/app/BackupTree.h"
 #include "core/app/ProgramState.h"
+#include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateDownload.h"
 #include "core/app/UpdateFiles.h"
@@ -116,6 +117,15 @@ private:
     QStringList m_points;
 };
 #endif
+// The version every stand-in runs as; a release must be newer than it.
+constexpr char RunningVersion[] = "2.0.0";
+constexpr char Manifest[] = "new.manifest";
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
 } // namespace
 
 class TestUpdator : public QObject
@@ -131,6 +141,8 @@ private slots:
     void failedStepIsRetriedAndToldAfterThreeStarts_data();
     void failedStepIsRetriedAndToldAfterThreeStarts();
     void failedReplacementHandsBackToTheVersionInPlace();
+    void hostileUpdateFileIsDroppedOnce_data();
+    void hostileUpdateFileIsDroppedOnce();
     void oneCopyPerFolderAndAKilledCopyFreesIt();
     void abandonedLockIsTakenOverOnlyWhenConfirmed_data();
     void abandonedLockIsTakenOverOnlyWhenConfirmed();
@@ -157,6 +169,8 @@ private:
     ReleaseSignature::KeyPair m_key;
     QByteArray m_old;
     QByteArray m_new;
+    // A third build, signed too.
+    QByteArray m_other;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     QString m_cwd;
@@ -171,6 +185,7 @@ void TestUpdator::initTestCase()
     QVERIFY(!m_old.isEmpty());
     // The same program with a few bytes more: it runs, and its hash tells it apart.
     m_new = m_old + "\nversion 2\n";
+    m_other = m_old + "\nversion 3\n";
 }
 
 void TestUpdator::init()
@@ -199,17 +214,27 @@ void TestUpdator::put(const QString &name, const QByteArray &bytes)
     QVERIFY(UpdateFiles::writeExecutable(m_program + exe(name), bytes));
 }
 
+// signed (a manifest of a newer release and the old-form signature), unsigned (neither),
+// tampered (changed after signing), older, same (a manifest of an older release, or of the
+// running one), old form (only the detached signature, as the builds before the manifest keep
+// it), old form other (the same, of another build than m_new).
 void TestUpdator::putNew(const QString &kind)
 {
-    QByteArray bytes = m_new;
+    const QByteArray signedBytes = kind == u"old form other"_s ? m_other : m_new;
+    QByteArray bytes = signedBytes;
     if (kind == u"tampered"_s)
         bytes[10] = static_cast<char>(bytes[10] ^ 1);
     put(u"new"_s, bytes);
     if (kind == u"unsigned"_s)
         return;
-    QFile signature(m_program + exe(u"new"_s) + u".sig"_s);
-    QVERIFY(signature.open(QIODevice::WriteOnly));
-    signature.write(ReleaseSignature::sign(m_new, m_key.secretKey));
+    writeFileBytes(m_program + exe(u"new"_s) + u".sig"_s,
+                   ReleaseSignature::sign(signedBytes, m_key.secretKey));
+    if (kind.startsWith(u"old form"_s))
+        return;
+    const char *release = kind == u"older"_s ? "1.9.9" : kind == u"same"_s ? "2.0" : "2.1.0";
+    writeFileBytes(m_program + QLatin1StringView(Manifest),
+                   ReleaseManifest::describe(signedBytes, ReleaseManifest::parseVersion(release))
+                       .signedText(m_key.secretKey));
 }
 
 QProcess *TestUpdator::launch(const QString &name, bool oneStep, int holdMs, const QString &answers)
@@ -218,6 +243,7 @@ QProcess *TestUpdator::launch(const QString &name, bool oneStep, int holdMs, con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"STANDIN_KEY"_s, QString::fromLatin1(m_key.publicKey.toHex()));
     environment.insert(u"STANDIN_LOG"_s, m_log);
+    environment.insert(u"STANDIN_VERSION"_s, QLatin1StringView(RunningVersion));
     environment.insert(u"STANDIN_HOLD_MS"_s, QString::number(holdMs));
     environment.insert(u"STANDIN_ANSWERS"_s, answers);
     if (oneStep)
@@ -286,19 +312,23 @@ QStringList TestUpdator::questions() const
 
 QStringList TestUpdator::files() const
 {
-    return QDir(m_program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                     QDir::Name);
+    return sorted(QDir(m_program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                            | QDir::System));
 }
 
 QString TestUpdator::version(const QString &name) const
 {
     const QByteArray bytes = fileBytes(m_program + exe(name));
-    return bytes == m_old ? u"old"_s : bytes == m_new ? u"new"_s : u"?"_s;
+    return bytes == m_old  ? u"old"_s
+        : bytes == m_new   ? u"new"_s
+        : bytes == m_other ? u"other"_s
+                           : u"?"_s;
 }
 
 void TestUpdator::stateTable_data()
 {
-    QTest::addColumn<QString>("newKind"); // none, signed, unsigned, tampered
+    // none, or a kind of putNew
+    QTest::addColumn<QString>("newKind");
     QTest::addColumn<bool>("reno");
     QTest::addColumn<QString>("startAs");
     QTest::addColumn<bool>("scripts");
@@ -310,14 +340,16 @@ void TestUpdator::stateTable_data()
     const QString q = exe(u"Quorvel"_s);
     const QString n = exe(u"new"_s);
     const QString r = exe(u"reno"_s);
+    const QString m = QLatin1StringView(Manifest);
     const QString unsignedMessage = u"غير موقع بمفتاح البرنامج"_s;
+    const QString notNewerMessage = u"ليست أحدث من النسخة التي تعمل"_s;
 
     QTest::newRow("no update files: goes on")
         << u"none"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s << QString()
         << QStringList{q} << u"old"_s;
     QTest::newRow("new: copied to reno, reno started")
         << u"signed"_s << false << u"Quorvel"_s << false << u"Quorvel end old start:"_s + r
-        << QString() << QStringList{q, n, n + u".sig"_s, r} << u"old"_s;
+        << QString() << QStringList{q, n, n + u".sig"_s, m, r} << u"old"_s;
     QTest::newRow("new and reno, as reno: program replaced and started")
         << u"signed"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
         << QStringList{q, r} << u"new"_s;
@@ -326,7 +358,7 @@ void TestUpdator::stateTable_data()
         << QStringList{q} << u"old"_s;
     QTest::newRow("started as new: ends")
         << u"signed"_s << false << u"new"_s << false << u"new end new"_s << QString()
-        << QStringList{q, n, n + u".sig"_s} << u"old"_s;
+        << QStringList{q, n, n + u".sig"_s, m} << u"old"_s;
     QTest::newRow("started as reno without new: ends")
         << u"none"_s << true << u"reno"_s << false << u"reno end new"_s << QString()
         << QStringList{q, r} << u"old"_s;
@@ -347,9 +379,32 @@ void TestUpdator::stateTable_data()
     QTest::newRow("tampered new: deleted, never run")
         << u"tampered"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s
         << unsignedMessage << QStringList{q} << u"old"_s;
+    QTest::newRow("new of an older release: deleted, never run")
+        << u"older"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s << notNewerMessage
+        << QStringList{q} << u"old"_s;
+    QTest::newRow("new of the running release: deleted, never run")
+        << u"same"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s << notNewerMessage
+        << QStringList{q} << u"old"_s;
+    // The program checks the manifest; a detached signature alone says nothing of the version.
+    QTest::newRow("new with the old-form signature only: deleted, never run")
+        << u"old form"_s << false << u"Quorvel"_s << false << u"Quorvel run old"_s
+        << unsignedMessage << QStringList{q} << u"old"_s;
     QTest::newRow("new tampered before reno runs: dropped, program kept")
         << u"tampered"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
         << QStringList{q, r} << u"old"_s;
+    QTest::newRow("as reno, new of an older release: dropped, program kept")
+        << u"older"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
+        << QStringList{q, r} << u"old"_s;
+    QTest::newRow("as reno, new of reno's own release: program replaced")
+        << u"same"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
+        << QStringList{q, r} << u"new"_s;
+    // What a build from before the manifest leaves: new, new.sig and reno, a copy of new.
+    QTest::newRow("as reno after an old build, new equal to reno: program replaced")
+        << u"old form"_s << true << u"reno"_s << false << u"reno end new start:"_s + q << QString()
+        << QStringList{q, r} << u"new"_s;
+    QTest::newRow("as reno after an old build, new another signed build: dropped")
+        << u"old form other"_s << true << u"reno"_s << false << u"reno end new start:"_s + q
+        << QString() << QStringList{q, r} << u"old"_s;
 }
 
 void TestUpdator::stateTable()
@@ -376,7 +431,7 @@ void TestUpdator::stateTable()
     QCOMPARE(log(), QStringList{logLine});
     QCOMPARE(messages().value(0).isEmpty(), says.isEmpty());
     QVERIFY2(messages().value(0).contains(says), qPrintable(messages().value(0)));
-    QCOMPARE(files(), filesAfter);
+    QCOMPARE(files(), sorted(filesAfter));
     QCOMPARE(version(u"Quorvel"_s), programAfter);
     if (filesAfter.contains(exe(u"reno"_s))) {
         QCOMPARE(version(u"reno"_s), u"new"_s);
@@ -388,9 +443,11 @@ void TestUpdator::downloadedVersionReplacesTheProgramInThreeStarts()
 {
     UpdateServer server;
     server.answer(u"/900/quorvel"_s, {200, m_new, false});
-    server.answer(u"/900/quorvel.sig"_s,
-                  {200, ReleaseSignature::sign(m_new, m_key.secretKey), false});
-    const UpdateSource source{server.url(u"/900/quorvel"_s), m_key.publicKey};
+    server.answer(
+        u"/900/quorvel.manifest"_s,
+        {200, ReleaseManifest::describe(m_new, QVersionNumber(2, 1)).signedText(m_key.secretKey)});
+    UpdateSource source{server.url(u"/900/quorvel"_s), m_key.publicKey};
+    source.runningVersion = ReleaseManifest::parseVersion(RunningVersion);
     QCOMPARE(DownloadNewVersion(source, m_program, u"Quorvel"_s), UpdateDownload::Done);
 
     // Each start hands over to the next; the last one goes on as the new version.
@@ -706,6 +763,85 @@ void TestUpdator::restoredBackupStartsInAnotherFolder()
     QCOMPARE(log().value(1), u"Quorvel run old"_s);
     QCOMPARE(messages().value(1), QString());
     QCOMPARE(running->state(), QProcess::Running);
+}
+
+void TestUpdator::hostileUpdateFileIsDroppedOnce_data()
+{
+    QTest::addColumn<QString>("startAs");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("planted"); // link to /dev/zero, sparse, pipe, folder
+
+    const QString n = exe(u"new"_s);
+    const QString m = QLatin1StringView(Manifest);
+    for (const QString &file : {n, m}) {
+#ifdef Q_OS_UNIX
+        for (const QString &planted : {u"link to /dev/zero"_s, u"sparse"_s, u"pipe"_s}) {
+            QTest::addRow("%s, %s", qPrintable(file), qPrintable(planted))
+                << u"Quorvel"_s << file << planted;
+        }
+#endif
+        QTest::addRow("%s, folder", qPrintable(file)) << u"Quorvel"_s << file << u"folder"_s;
+    }
+    // "reno" after a build from before the manifest reads new and new.sig.
+    for (const QString &file : {n, n + u".sig"_s}) {
+#ifdef Q_OS_UNIX
+        for (const QString &planted : {u"link to /dev/zero"_s, u"sparse"_s, u"pipe"_s}) {
+            QTest::addRow("as reno, %s, %s", qPrintable(file), qPrintable(planted))
+                << u"reno"_s << file << planted;
+        }
+#endif
+        QTest::addRow("as reno, %s, folder", qPrintable(file)) << u"reno"_s << file << u"folder"_s;
+    }
+}
+
+void TestUpdator::hostileUpdateFileIsDroppedOnce()
+{
+    QFETCH(QString, startAs);
+    QFETCH(QString, file);
+    QFETCH(QString, planted);
+
+    const bool asReno = startAs == u"reno"_s;
+    putNew(asReno ? u"old form"_s : u"signed"_s);
+    if (asReno)
+        put(u"reno"_s, m_new);
+    const QString path = m_program + file;
+    QVERIFY(QFile::remove(path));
+    if (planted == u"folder"_s) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (planted == u"link to /dev/zero"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (planted == u"sparse"_s) {
+        // Past any limit, without taking the space.
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        if (!sparse.resize(qint64(8) << 30))
+            QSKIP("This file system cannot hold an 8 GB sparse file");
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+#endif
+    }
+
+    // A start that read the planted file whole would run out of memory or wait on the pipe for
+    // ever; it goes on with the version in place.
+    start(startAs);
+    if (asReno) {
+        QCOMPARE(log(), QStringList{u"reno end new start:"_s + exe(u"Quorvel"_s)});
+        QCOMPARE(messages(), QStringList{QString()});
+        QCOMPARE(files(), sorted({exe(u"Quorvel"_s), exe(u"reno"_s)}));
+    } else {
+        QCOMPARE(log(), QStringList{u"Quorvel run old"_s});
+        const QString said = messages().value(0);
+        QVERIFY2(said.contains(u"ليس ملفا عاديا"_s) && said.contains(u"وتم حذفه"_s)
+                     && !said.contains(u" | "_s),
+                 qPrintable(said));
+        QCOMPARE(files(), QStringList{exe(u"Quorvel"_s)});
+        // Said once: the next start finds nothing of it.
+        start(startAs);
+        QCOMPARE(log().value(1), u"Quorvel run old"_s);
+        QCOMPARE(messages().value(1), QString());
+    }
+    QCOMPARE(version(u"Quorvel"_s), u"old"_s);
 }
 
 QTEST_GUILESS_MAIN(TestUpdator)

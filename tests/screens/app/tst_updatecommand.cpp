@@ -2,6 +2,7 @@
 #include "common/TestProgram.h"
 #include "common/UpdateServer.h"
 #include "core/app/ProgramState.h"
+#include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateFiles.h"
 #include "screens/app/FormMain.h"
@@ -29,6 +30,20 @@ private slots:
     void progressShowsBytesAndCancels();
 
 private:
+    // The release on the server, its manifest signed by the test's key, and the source that
+    // reaches it from a program of version 1.0.
+    UpdateSource publish(UpdateServer &server, const QByteArray &executable,
+                         const QVersionNumber &version, bool stall = false) const
+    {
+        server.answer(u"/900/quorvel"_s, {200, executable, stall});
+        server.answer(
+            u"/900/quorvel.manifest"_s,
+            {200, ReleaseManifest::describe(executable, version).signedText(m_key.secretKey)});
+        UpdateSource source{server.url(u"/900/quorvel"_s), m_key.publicKey};
+        source.runningVersion = QVersionNumber(1, 0);
+        return source;
+    }
+
     QString newPath() const
     {
         return m_state->folders.ProgramFolder + UpdateFiles::executableFileName(u"new"_s);
@@ -80,6 +95,9 @@ void TestUpdateCommand::updateCommandTellsTheOutcome_data()
     QTest::newRow("signed new version")
         << u"signed"_s << u"تم بنجاح تحميل التحديث برجاء اعادة تشغيل نسختك"_s << false << true;
     QTest::newRow("unsigned") << u"unsigned"_s << u"فشلت المحاولة"_s << true << false;
+    QTest::newRow("not newer than the running version")
+        << u"older"_s << u"لا توجد على خادم التحديث نسخة أحدث من نسختك \u20661.0\u2069"_s << false
+        << false;
     QTest::newRow("earlier download cannot be removed")
         << u"stuck"_s << u"برجاء  اعادة تشغيل جهاز الكمبيوتر وحاول مرة اخري"_s << false << false;
     QTest::newRow("plain HTTP to another machine")
@@ -97,11 +115,10 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
 
     const QByteArray newVersion(1950000, 'n');
     UpdateServer server;
-    server.answer(u"/900/quorvel"_s, {200, newVersion, false});
-    if (case_ != u"unsigned"_s)
-        server.answer(u"/900/quorvel.sig"_s,
-                      {200, ReleaseSignature::sign(newVersion, m_key.secretKey), false});
-    UpdateSource source{server.url(u"/900/quorvel"_s), m_key.publicKey};
+    UpdateSource source = publish(
+        server, newVersion, case_ == u"older"_s ? QVersionNumber(0, 9) : QVersionNumber(1, 1));
+    if (case_ == u"unsigned"_s)
+        server.answer(u"/900/quorvel.manifest"_s, {404});
     if (case_ == u"insecure"_s)
         source.url = QUrl(u"http://update.example.com/900/quorvel"_s);
     if (case_ == u"stuck"_s)
@@ -115,11 +132,12 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts[0].startsWith(message), qPrintable(messages.texts[0]));
     QCOMPARE(messages.icons[0] == MessageBox::Icon::Error, error);
-    if (case_ == u"packaged"_s)
+    if (case_ == u"packaged"_s || case_ == u"older"_s)
         QCOMPARE(messages.icons[0], MessageBox::Icon::Information);
     QCOMPARE(programEnded.size(), ended ? 1 : 0);
     QCOMPARE(QFileInfo(newPath()).isFile(), ended);
-    const bool downloaded = case_ == u"signed"_s || case_ == u"unsigned"_s;
+    // The executable is fetched only when a signed manifest offers a newer release.
+    const bool downloaded = case_ == u"signed"_s;
     QCOMPARE(server.requests(u"/900/quorvel"_s), downloaded ? 1 : 0);
     // Ending after the download makes no backup.
     QVERIFY(!QFileInfo::exists(m_test->dir.filePath(u"home/Quorvel_backup"_s)));
@@ -128,8 +146,8 @@ void TestUpdateCommand::updateCommandTellsTheOutcome()
 void TestUpdateCommand::progressShowsBytesAndCancels()
 {
     UpdateServer server;
-    server.answer(u"/900/quorvel"_s, {200, QByteArray(2000000, 'n'), true});
-    m_window->setUpdateSource({server.url(u"/900/quorvel"_s), m_key.publicKey});
+    m_window->setUpdateSource(
+        publish(server, QByteArray(2000000, 'n'), QVersionNumber(1, 1), true));
 
     QString shown;
     QTimer watch;

@@ -8,6 +8,7 @@
 #include "common/TestProgram.h"
 #include "core/accounts/Accounts.h"
 #include "core/app/FolderCopy.h"
+#include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/app/UpdateFiles.h"
 #include "core/app/Updator.h"
@@ -132,7 +133,7 @@ private:
     QTemporaryDir m_sources; // what backups copy from, outside every writer's folder
     ReleaseSignature::KeyPair m_key;
     QByteArray m_signedNew;
-    QByteArray m_signature;
+    QByteArray m_manifest;
     std::unique_ptr<TestProgram> m_program; // the state a PDF is drawn from
 };
 
@@ -145,7 +146,8 @@ void TestEveryWriter::initTestCase()
                       records(DoctorRecord::Length, 40, 'n')));
     m_key = ReleaseSignature::generateKeyPair();
     m_signedNew = QByteArray(20000, 'x');
-    m_signature = ReleaseSignature::sign(m_signedNew, m_key.secretKey);
+    m_manifest = ReleaseManifest::describe(m_signedNew, QVersionNumber(999))
+                     .signedText(m_key.secretKey);
 
     m_program = std::make_unique<TestProgram>();
     ProgramState &state = *m_program->state;
@@ -338,7 +340,7 @@ QList<Writer> TestEveryWriter::writers()
     rows.append({.name = u"update failures count (Updator)"_s,
                  .planted = {{u"update-failures.txt"_s, "1\nreno\n0\n"},
                              {u"new"_s, m_signedNew},
-                             {u"new.sig"_s, m_signature}},
+                             {u"new.manifest"_s, m_manifest}},
                  .target = u"update-failures.txt"_s,
                  .temporary = u"update-failures.txt.new"_s,
                  .write =
