@@ -277,10 +277,13 @@ Updator::Outcome Updator::startAndEnd(const QString &file)
 Updator::Failures Updator::loadFailures() const
 {
     Failures failures;
-    QFile file(m_setup.programFolder + text(FailuresFileName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A count and a file name: a link to a device or a pipe in its place must not hold the start.
+    constexpr qint64 MaxFailuresBytes = 64 * 1024;
+    const std::optional<QByteArray> bytes = UpdateFiles::readRegularFile(
+        m_setup.programFolder + text(FailuresFileName), MaxFailuresBytes);
+    if (!bytes)
         return failures;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
     failures.count = qMax(0, lines.value(0).trimmed().toInt());
     failures.file = lines.value(1).trimmed();
     failures.handover = lines.value(2).trimmed() == u"1"_s;

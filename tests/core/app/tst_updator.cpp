@@ -10,6 +10,7 @@
 #include "core/app/UpdateDownload.h"
 #include "core/app/UpdateFiles.h"
 #include "core/app/UpdateSource.h"
+#include "core/app/Updator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -143,6 +144,8 @@ private slots:
     void failedReplacementHandsBackToTheVersionInPlace();
     void hostileUpdateFileIsDroppedOnce_data();
     void hostileUpdateFileIsDroppedOnce();
+    void hostileFailuresCountDoesNotHoldTheStart_data();
+    void hostileFailuresCountDoesNotHoldTheStart();
     void oneCopyPerFolderAndAKilledCopyFreesIt();
     void abandonedLockIsTakenOverOnlyWhenConfirmed_data();
     void abandonedLockIsTakenOverOnlyWhenConfirmed();
@@ -842,6 +845,34 @@ void TestUpdator::hostileUpdateFileIsDroppedOnce()
         QCOMPARE(messages().value(1), QString());
     }
     QCOMPARE(version(u"Quorvel"_s), u"old"_s);
+}
+
+void TestUpdator::hostileFailuresCountDoesNotHoldTheStart_data()
+{
+    QTest::addColumn<QString>("planted");
+#ifdef Q_OS_UNIX
+    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s;
+    QTest::newRow("pipe") << u"pipe"_s;
+#endif
+    QTest::newRow("folder") << u"folder"_s;
+}
+
+void TestUpdator::hostileFailuresCountDoesNotHoldTheStart()
+{
+    QFETCH(QString, planted);
+    putNew(u"signed"_s);
+    const QString path = m_program + QString::fromUtf16(Updator::FailuresFileName);
+    if (planted == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else if (planted == u"pipe"_s)
+        QCOMPARE(QProcess::execute(u"mkfifo"_s, {path}), 0);
+    else
+        QVERIFY(QFile::link(planted, path));
+
+    // Read whole, the device would never end and the pipe would wait for a writer: the count
+    // is taken as none and the step goes on.
+    start(u"Quorvel"_s);
+    QCOMPARE(log(), QStringList{u"Quorvel end old start:"_s + exe(u"reno"_s)});
 }
 
 QTEST_GUILESS_MAIN(TestUpdator)
