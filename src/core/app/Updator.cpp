@@ -104,8 +104,7 @@ Updator::Outcome Updator::RunUpdator()
     const bool followsAStep = own == renoName || newExists || renoExists;
     const SingleCopyLock::Outcome lock = takeLock(followsAStep ? m_setup.predecessorWaitMs : 0);
     Outcome told;
-    for (const SingleCopyLock::Message &message : lock.messages)
-        told.messages.append({message.text, message.error});
+    told.messages = lock.messages;
     if (lock.state != SingleCopyLock::State::Locked
         && lock.state != SingleCopyLock::State::ReadOnly)
         return {Next::End, told.messages};

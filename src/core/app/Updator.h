@@ -53,11 +53,8 @@ public:
     };
 
     enum class Next { GoOn, End };
-    struct Message
-    {
-        QString text;
-        bool error = true;
-    };
+    // One kind of message for the whole start-up check, the lock's included.
+    using Message = SingleCopyLock::Message;
     struct Outcome
     {
         Next next = Next::GoOn;

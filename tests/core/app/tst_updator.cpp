@@ -166,6 +166,8 @@ private:
     QStringList messages() const;
     // The questions asked, one entry per start.
     QStringList questions() const;
+    // The log's fields that start with the prefix, without it, one entry per start.
+    QStringList logged(QStringView prefix) const;
     QStringList files() const;
     QString version(const QString &name) const;
 
@@ -285,32 +287,28 @@ QStringList TestUpdator::log() const
     return lines;
 }
 
-QStringList TestUpdator::messages() const
+QStringList TestUpdator::logged(QStringView prefix) const
 {
-    QStringList says;
+    QStringList told;
     for (const QString &line :
          QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
         QStringList fields = line.split(u'\t');
-        fields.removeIf([](const QString &field) { return !field.startsWith(u"say:"_s); });
+        fields.removeIf([prefix](const QString &field) { return !field.startsWith(prefix); });
         for (QString &field : fields)
-            field.remove(0, 4);
-        says << fields.join(u" | ");
+            field.remove(0, prefix.size());
+        told << fields.join(u" | ");
     }
-    return says;
+    return told;
+}
+
+QStringList TestUpdator::messages() const
+{
+    return logged(u"say:");
 }
 
 QStringList TestUpdator::questions() const
 {
-    QStringList asked;
-    for (const QString &line :
-         QString::fromUtf8(fileBytes(m_log)).split(u'\n', Qt::SkipEmptyParts)) {
-        QStringList fields = line.split(u'\t');
-        fields.removeIf([](const QString &field) { return !field.startsWith(u"ask:"_s); });
-        for (QString &field : fields)
-            field.remove(0, 4);
-        asked << fields.join(u" | ");
-    }
-    return asked;
+    return logged(u"ask:");
 }
 
 QStringList TestUpdator::files() const
