@@ -2,6 +2,7 @@
 #include "core/app/SingleCopyLock.h"
 
 #include "core/common/FileWriter.h"
+#include "core/common/Text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,14 +31,9 @@ constexpr qint64 MaxLockSize = 64 * 1024;
 // about again, but never for ever.
 constexpr int MaxRounds = 4;
 
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString shownPath(const QString &path)
 {
-    return isolated(QDir::toNativeSeparators(path));
+    return Kolvo::LeftToRight(QDir::toNativeSeparators(path));
 }
 
 // A name read from the lock, as shown inside an Arabic sentence: in its own direction, without
@@ -56,7 +52,7 @@ QString shownName(const QString &name)
 
 QString shownTime(const QDateTime &time)
 {
-    return isolated(time.toLocalTime().toString(u"yyyy-MM-dd HH:mm"));
+    return Kolvo::LeftToRight(time.toLocalTime().toString(u"yyyy-MM-dd HH:mm"));
 }
 
 // The host name QLockFile writes and compares.

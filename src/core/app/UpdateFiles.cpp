@@ -113,8 +113,9 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
     QFile file;
     if (!openRegular(file, path, limit))
         return std::nullopt;
-    // A file that grew since its size was looked at is read no further than the limit.
-    QByteArray bytes = file.read(limit + 1);
+    // Never past the limit, also when the file grew since it was looked at; and no more than the
+    // file holds, since read() first makes room for all it is allowed.
+    QByteArray bytes = file.read(qMin(file.size(), limit) + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > limit)
         return std::nullopt;
     return bytes;

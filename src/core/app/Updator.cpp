@@ -6,6 +6,7 @@
 #include "core/app/UpdateFiles.h"
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,15 +22,9 @@ QString text(const char16_t *literal)
     return QString::fromUtf16(literal);
 }
 
-// Left to right inside the right-to-left message, as a path or a number must be.
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString shown(const QString &path)
 {
-    return isolated(QDir::toNativeSeparators(path));
+    return Kolvo::LeftToRight(QDir::toNativeSeparators(path));
 }
 
 // Why a waiting new version was refused; one message however many of its files failed.
@@ -47,8 +42,8 @@ Updator::Message refusedUpdate(const QString &file, Refusal refusal, const QVers
         why = u"ليس ملفا عاديا يمكن قراءته (رابط أو مجلد أو جهاز أو ملف أكبر من أي نسخة للبرنامج)"_s;
         break;
     case Refusal::NotNewer:
-        why = u"نسخته %1 ليست أحدث من النسخة التي تعمل %2"_s.arg(isolated(offered.toString()),
-                                                                 isolated(running.toString()));
+        why = u"نسخته %1 ليست أحدث من النسخة التي تعمل %2"_s.arg(
+            Kolvo::LeftToRight(offered.toString()), Kolvo::LeftToRight(running.toString()));
         break;
     }
     return {(removed ? u"ملف التحديث\n%1\n%2، فلم يتم تشغيله وتم حذفه.\n"
@@ -58,12 +53,15 @@ Updator::Message refusedUpdate(const QString &file, Refusal refusal, const QVers
                 .arg(shown(file), why)};
 }
 
-Updator::Message couldNotReplace(const QString &file)
+// times: the failed starts in a row, or 0 when they could not be counted.
+Updator::Message couldNotReplace(const QString &file, int times)
 {
-    return {u"تعذر إكمال تحديث البرنامج %1 مرات متتالية: لم يمكن استبدال الملف أو حذفه\n%2\n"
+    const QString inARow = times > 0
+        ? u" %1 مرات متتالية"_s.arg(Kolvo::LeftToRight(QString::number(times)))
+        : QString();
+    return {u"تعذر إكمال تحديث البرنامج%1: لم يمكن استبدال الملف أو حذفه\n%2\n"
             u"تأكد أن الملف غير مفتوح في برنامج آخر وأن المجلد يسمح بالكتابة.\n"
-            u"سيعمل البرنامج بنسخته الحالية."_s.arg(Updator::FailuresBeforeMessage)
-                .arg(shown(file))};
+            u"سيعمل البرنامج بنسخته الحالية."_s.arg(inARow, shown(file))};
 }
 
 Updator::Message couldNotStart(const QString &file)
@@ -143,7 +141,7 @@ Updator::Outcome Updator::copyToReno()
         saveFailures(failures);
         Outcome outcome;
         if (failures.count >= FailuresBeforeMessage)
-            outcome.messages.append(couldNotReplace(failures.file));
+            outcome.messages.append(couldNotReplace(failures.file, failures.count));
         return checkName(outcome);
     }
 
@@ -254,15 +252,16 @@ int Updator::recordFailure(const QString &file, bool handover) const
     // A count that cannot be kept would start again at every start and never reach the message:
     // the user is told at once instead.
     if (!saveFailures(failures))
-        return FailuresBeforeMessage;
+        return 0;
     return failures.count;
 }
 
 Updator::Outcome Updator::stepFailed(const QString &file)
 {
     Outcome outcome;
-    if (recordFailure(file, false) >= FailuresBeforeMessage)
-        outcome.messages.append(couldNotReplace(file));
+    const int count = recordFailure(file, false);
+    if (count == 0 || count >= FailuresBeforeMessage)
+        outcome.messages.append(couldNotReplace(file, count));
     return checkName(outcome);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
-#include "core/app/SingleCopyLock.h"
 #include "core/app/ReleaseManifest.h"
+#include "core/app/SingleCopyLock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -95,7 +95,7 @@ private:
     // The largest new version read while no manifest states its size.
     qint64 executableLimit() const;
     Outcome checkName(Outcome outcome) const;
-    // Counts one more failed start; the count reached.
+    // Counts one more failed start; the count reached, or 0 when the count could not be kept.
     int recordFailure(const QString &file, bool handover) const;
     // A failed step of this start: counted, told from the third in a row, and the start goes on.
     Outcome stepFailed(const QString &file);

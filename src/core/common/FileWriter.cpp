@@ -127,23 +127,25 @@ IoStatus FileWriter::open()
         m_options.permissions = QFile::permissions(m_path);
     m_file.setFileName(m_temporary);
     // NewOnly creates the file or fails: a link planted under the temporary name since the check
-    // is not followed.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    // is not followed. Created with its permissions, a secret is never readable by others, not
+    // even for a moment.
+    const QIODevice::OpenMode mode
+        = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+    const bool opened = m_options.permissions
+        ? m_file.open(mode, *m_options.permissions | QFileDevice::WriteOwner)
+        : m_file.open(mode);
+    if (!opened) {
         m_failure = IoStatus::failure(m_path, m_file.errorString());
         return m_failure;
     }
     m_created = true;
     m_written = 0;
-    // Before any byte is written: a secret is never readable by others, not even for a moment.
-    if (m_options.permissions
-        && !m_file.setPermissions(*m_options.permissions | QFileDevice::WriteOwner))
-        return fail(m_temporary, u"The file's permissions could not be set"_s);
     return {};
 }
 
 IoStatus FileWriter::write(QByteArrayView bytes)
 {
-    if (!m_failure)
+    if (!m_failure.ok())
         return m_failure;
     if (!m_file.isOpen())
         return fail(m_path, u"The file was not opened for writing"_s);
@@ -155,7 +157,7 @@ IoStatus FileWriter::write(QByteArrayView bytes)
 
 IoStatus FileWriter::commit()
 {
-    if (!m_failure)
+    if (!m_failure.ok())
         return m_failure;
     if (!m_file.isOpen())
         return fail(m_path, u"The file was not opened for writing"_s);
@@ -176,6 +178,11 @@ IoStatus FileWriter::commit()
         cancel();
         return m_failure;
     }
+#ifdef Q_OS_WIN
+    // Windows renames nothing over a read-only file; elsewhere the folder's permission decides.
+    if (m_options.replaceReadOnly && QFileInfo::exists(m_path) && !QFileInfo(m_path).isWritable())
+        QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::WriteOwner);
+#endif
     std::error_code error;
     std::filesystem::rename(fsPath(m_temporary), fsPath(m_path), error);
     if (error)
@@ -275,8 +282,21 @@ IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes)
         return status;
     QFile file(name);
     // Unbuffered, so that a full disk fails the write itself rather than a later flush.
+#ifdef Q_OS_UNIX
+    // Opened without following a link planted since the check.
+    const int handle = ::open(QFile::encodeName(name).constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return IoStatus::failure(name, qt_error_string(errno));
+    if (!file.open(handle, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return IoStatus::failure(name, file.errorString());
+    }
+#else
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return IoStatus::failure(name, file.errorString());
+#endif
 
     // What the write covers of the file as it is, put back when the write fails half-way: a torn
     // record, or a file grown past its end, would load at the next start as real data.

@@ -126,7 +126,8 @@ std::optional<QByteArray> readBounded(const QString &name, qint64 maxBytes, IoSt
         status = IoStatus::failure(name, file.errorString());
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
+    // No more than the file holds: read() makes room for all it is allowed first.
+    QByteArray bytes = file.read(qMin(file.size(), maxBytes) + 1);
     if (file.error() != QFileDevice::NoError) {
         status = IoStatus::failure(name, file.errorString());
         return std::nullopt;
@@ -207,7 +208,8 @@ bool TryCopyFile(QStringView source, QStringView target)
 bool DeleteFileForce(QStringView path)
 {
     const QString name = NormalisePath(path);
-    if (!QFileInfo(name).isFile())
+    // Making a link's target writable would change a file outside the folder.
+    if (!QFileInfo(name).isFile() || QFileInfo(name).isSymLink())
         return false;
     QFile::setPermissions(name, QFile::permissions(name) | QFileDevice::WriteOwner);
     return QFile::remove(name);

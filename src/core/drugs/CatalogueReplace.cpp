@@ -86,6 +86,8 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
             written = writer.write(chunk);
         }
     }
+    // Windows renames nothing over a file that is still open.
+    old.close();
     if (written)
         written = writer.commit();
     if (!written) {

@@ -203,12 +203,15 @@ CsvTable ParseCsv(QByteArrayView bytes)
     bool fieldStarted = false;
     int line = 1;
     int rowLine = 1;
+    qint64 cells = 0;
     const auto endField = [&] {
         row.append(field);
         field.clear();
         fieldStarted = false;
         if (row.size() > MaxCsvFields && table.tooWideLine == 0)
             table.tooWideLine = rowLine;
+        if (++cells > MaxCsvCells && table.tooLongLine == 0)
+            table.tooLongLine = rowLine;
     };
     const auto endRow = [&] {
         endField();
@@ -216,7 +219,8 @@ CsvTable ParseCsv(QByteArrayView bytes)
         table.lines.append(rowLine);
         row.clear();
     };
-    for (qsizetype i = 0; i < text.size() && table.tooWideLine == 0; ++i) {
+    const auto stopped = [&] { return table.tooWideLine != 0 || table.tooLongLine != 0; };
+    for (qsizetype i = 0; i < text.size() && !stopped(); ++i) {
         const QChar ch = text[i];
         if (quoted) {
             if (ch == u'"') {
@@ -247,11 +251,13 @@ CsvTable ParseCsv(QByteArrayView bytes)
             fieldStarted = true;
         }
     }
-    if (table.tooWideLine == 0 && (fieldStarted || !field.isEmpty() || !row.isEmpty()))
+    if (!stopped() && (fieldStarted || !field.isEmpty() || !row.isEmpty()))
         endRow();
-    if (table.tooWideLine != 0) {
-        // The rows end before the wide one, which endRow may have added when it ended the line.
-        while (!table.lines.isEmpty() && table.lines.last() >= table.tooWideLine) {
+    if (stopped()) {
+        // The rows end before the one the parse stopped in, which endRow may have added when it
+        // ended the line.
+        const int stopLine = table.tooWideLine != 0 ? table.tooWideLine : table.tooLongLine;
+        while (!table.lines.isEmpty() && table.lines.last() >= stopLine) {
             table.rows.removeLast();
             table.lines.removeLast();
         }
@@ -273,8 +279,9 @@ IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return IoStatus::failure(path, file.errorString());
-    // Read no further than the limit, also when the file grew since it was looked at.
-    const QByteArray bytes = file.read(MaxCsvFileBytes + 1);
+    // Never past the limit, also when the file grew since it was looked at; and no more than the
+    // file holds, since read() first makes room for all it is allowed.
+    const QByteArray bytes = file.read(qMin(file.size(), MaxCsvFileBytes) + 1);
     if (file.error() != QFileDevice::NoError)
         return IoStatus::failure(path, file.errorString());
     if (bytes.size() > MaxCsvFileBytes) {
@@ -290,6 +297,13 @@ IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
             u"السطر %1 فيه أكثر من %2 حقل، وقائمة الأدوية أعمدتها قليلة: الملف ليس قائمة أدوية، أو فاصل الحقول فيه غير الفاصلة والفاصلة المنقوطة وعلامة الجدولة."_s
                 .arg(Kolvo::LeftToRight(QString::number(parsed.tooWideLine)),
                      Kolvo::LeftToRight(QString::number(MaxCsvFields))));
+    }
+    if (parsed.tooLongLine != 0) {
+        return IoStatus::failure(
+            path,
+            u"الملف فيه أكثر من %1 حقل حتى السطر %2، وهذا أكثر مما تحمله قائمة أدوية: الملف ليس قائمة أدوية، أو فيه أسطر فارغة كثيرة."_s
+                .arg(Kolvo::LeftToRight(QString::number(MaxCsvCells)),
+                     Kolvo::LeftToRight(QString::number(parsed.tooLongLine))));
     }
     table = std::move(parsed);
     return {};

@@ -23,6 +23,9 @@ struct CsvTable
     // The line on which a row of more than MaxCsvFields fields starts; 0 when there is none. The
     // parse stops there, so the rows end before it.
     int tooWideLine = 0;
+    // The line on which the file passed MaxCsvCells fields in all; 0 when it did not. The parse
+    // stops there too.
+    int tooLongLine = 0;
 };
 
 // A drug list has a few columns; a row with more fields than this is no drug list (or is read
@@ -31,6 +34,9 @@ constexpr int MaxCsvFields = 1000;
 // A list of the catalogue's 20000 drugs takes a few megabytes; this leaves room for many more
 // columns and rows than any drug list has.
 constexpr qint64 MaxCsvFileBytes = 64LL * 1024 * 1024;
+// The catalogue's 20000 drugs with a hundred columns each. The size limit alone does not bound
+// the memory: a file of commas or of empty lines is a field for every byte.
+constexpr qint64 MaxCsvCells = 2'000'000;
 
 CsvTable ParseCsv(QByteArrayView bytes);
 

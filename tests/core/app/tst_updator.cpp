@@ -2,6 +2,7 @@
 // The start-up check, run by stand-in programs (UpdatorStandIn.cpp) copied into a temporary
 // program folder under the names the update uses.
 #include "common/FileBytes.h"
+#include "common/ScratchMount.h"
 #include "common/UpdateServer.h"
 #include "core/app/BackupTree.h"
 #include "core/app/ProgramState.h"
@@ -185,6 +186,11 @@ private:
 
 void TestUpdator::initTestCase()
 {
+#ifdef Q_OS_LINUX
+    // The lock table's mounts vanish with this process and its stand-ins, even when a run is
+    // killed half-way.
+    ScratchMount::keepMountsPrivate();
+#endif
     m_key = ReleaseSignature::generateKeyPair();
     m_old = fileBytes(QStringLiteral(UPDATOR_STANDIN));
     QVERIFY(!m_old.isEmpty());

@@ -128,6 +128,13 @@ void TestDrugCsv::readingRefusesWhatIsNoDrugList_data()
     QTest::newRow("one byte past 64 MB") << u"large"_s
                                          << u"\u2066"
                                             "64\u2069 ميجابايت"_s;
+    // Small files whose every byte or two makes a field: the size limit alone bounds no memory.
+    QTest::newRow("three million empty lines") << u"blank"_s
+                                               << u"السطر \u2066"
+                                                  "2000001\u2069"_s;
+    QTest::newRow("a million and one rows of two fields") << u"many"_s
+                                                          << u"السطر \u2066"
+                                                             "1000001\u2069"_s;
     QTest::newRow("a folder") << u"folder"_s << u"folder"_s;
     QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
     QTest::newRow("a pipe") << u"pipe"_s << u"not a regular file"_s;
@@ -143,6 +150,10 @@ void TestDrugCsv::readingRefusesWhatIsNoDrugList()
         const int fields = kind == u"1000" ? 1000 : kind == u"1001" ? 1001 : 1000000;
         const QByteArray wide = QByteArray(fields - 1, ',') + "\n";
         QVERIFY(writeWholeFile(path, kind == u"million" ? wide : "name,price\n" + wide));
+    } else if (kind == u"blank") {
+        QVERIFY(writeWholeFile(path, QByteArray(3000000, '\n')));
+    } else if (kind == u"many") {
+        QVERIFY(writeWholeFile(path, QByteArray("a,1\n").repeated(1000001)));
     } else if (kind == u"large") {
         QVERIFY(writeWholeFile(path, "name,price\n"));
         QFile file(path);

@@ -54,6 +54,8 @@ struct Writer
     QStringList alsoNamed;
     // The writer answers only whether it wrote: it cannot say which file or why.
     bool answersOnlyYesOrNo = false;
+    // Only planted links reach the write: a full or read-only folder stops the writer earlier.
+    bool linksOnly = false;
 };
 
 enum class Condition { FullDisk, SizeLimit, ReadOnly, LinkAtTarget, LinkAtTemporary };
@@ -89,7 +91,7 @@ bool plantFile(const QString &path, const QByteArray &bytes)
 }
 
 // Takes every byte the file system has left.
-bool fillDisk(const QString &folder)
+[[maybe_unused]] bool fillDisk(const QString &folder)
 {
     QFile filler(folder + u"/filler"_s);
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -146,8 +148,8 @@ void TestEveryWriter::initTestCase()
                       records(DoctorRecord::Length, 40, 'n')));
     m_key = ReleaseSignature::generateKeyPair();
     m_signedNew = QByteArray(20000, 'x');
-    m_manifest = ReleaseManifest::describe(m_signedNew, QVersionNumber(999))
-                     .signedText(m_key.secretKey);
+    m_manifest
+        = ReleaseManifest::describe(m_signedNew, QVersionNumber(999)).signedText(m_key.secretKey);
 
     m_program = std::make_unique<TestProgram>();
     ProgramState &state = *m_program->state;
@@ -356,10 +358,15 @@ QList<Writer> TestEveryWriter::writers()
                          setup.startProgram = [](const QString &) { return false; };
                          Updator updator(setup);
                          const Updator::Outcome outcome = updator.RunUpdator();
-                         return answered(outcome.messages.isEmpty(),
-                                         folder + u"/update-failures.txt"_s);
+                         bool told = false;
+                         for (const Updator::Message &message : outcome.messages)
+                             told = told || message.text.contains(u"تعذر إكمال تحديث البرنامج"_s);
+                         return answered(!told, folder + u"/update-failures.txt"_s);
                      },
-                 .answersOnlyYesOrNo = true});
+                 .answersOnlyYesOrNo = true,
+                 // A start takes the one-copy lock before any update step; a folder where no
+                 // lock can be made stops it there (the lock's own tests cover that).
+                 .linksOnly = true});
     rows.append(
         {.name = u"prescription PDF"_s,
          .planted = {{u"240315120000.pdf"_s, "%PDF old"}},
@@ -395,6 +402,10 @@ void TestEveryWriter::refusesAndKeepsTheOldBytes_data()
                                     Condition::LinkAtTarget, Condition::LinkAtTemporary}) {
             if (condition == Condition::LinkAtTemporary && all[row].temporary.isEmpty())
                 continue; // written in place: no temporary name
+            const bool link
+                = condition == Condition::LinkAtTarget || condition == Condition::LinkAtTemporary;
+            if (all[row].linksOnly && !link)
+                continue;
             const QString name = all[row].name + u", "_s + conditionName(condition);
             QTest::newRow(qPrintable(name)) << int(row) << int(condition);
         }
