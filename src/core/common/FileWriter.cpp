@@ -3,6 +3,7 @@
 
 #include "core/common/Files.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +85,21 @@ std::optional<QString> notWritable(const QString &path)
     return u"The file is read-only"_s;
 }
 
+// "<name>.new" beside the file. A name within a few bytes of the file system's limit (255 bytes
+// on most) has no room for the suffix: it gets a short name of its own instead, the same for
+// the same file each time, so that a stale one is still found and replaced.
+QString defaultTemporary(const QString &path)
+{
+    constexpr qsizetype MaxNameBytes = 255;
+    const QString suffix = u".new"_s;
+    const QString name = QFileInfo(path).fileName();
+    if (QFile::encodeName(name + suffix).size() <= MaxNameBytes && name.size() + 4 <= MaxNameBytes)
+        return path + suffix;
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+    return path.left(path.size() - name.size()) + u'~'
+        + QString::fromLatin1(digest.toHex().left(32)) + suffix;
+}
+
 } // namespace
 
 FileWriter::FileWriter(QString path)
@@ -92,7 +108,7 @@ FileWriter::FileWriter(QString path)
 
 FileWriter::FileWriter(QString path, Options options)
     : m_path(Kolvo::NormalisePath(path))
-    , m_temporary(options.temporary.isEmpty() ? m_path + u".new"_s
+    , m_temporary(options.temporary.isEmpty() ? defaultTemporary(m_path)
                                               : Kolvo::NormalisePath(options.temporary))
     , m_options(std::move(options))
 { }

@@ -20,7 +20,8 @@ class FileWriter
 public:
     struct Options
     {
-        // The temporary name beside the target; by default the target's name with ".new".
+        // The temporary name beside the target; by default the target's name with ".new", or a
+        // short name of its own when the target's name leaves the file system no room for that.
         QString temporary;
         // The written file's permissions; by default those of the file it replaces, or the
         // system's default for a new file.

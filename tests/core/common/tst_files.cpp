@@ -50,6 +50,7 @@ private slots:
     void writerRefusesWhatIsNotAPlainFile();
     void writerReplacesAStaleTemporaryAndKeepsPermissions();
     void unfinishedWriteLeavesNothing();
+    void longestNameIsWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -444,4 +445,16 @@ void TestFiles::unfinishedWriteLeavesNothing()
     }
     QCOMPARE(readBytes(target), QByteArray("earlier export"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"list.csv"_s});
+}
+
+void TestFiles::longestNameIsWritten()
+{
+    // A template named to the file system's limit (255 bytes) leaves no room for ".new".
+    const QString target = path(QString(250, u'a') + u".rosh"_s);
+    writeBytes(target, "old");
+    // Left by a killed write.
+    writeBytes(FileWriter(target).temporaryPath(), "half");
+    QVERIFY(ReplaceFile(target, "new").ok());
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 }
