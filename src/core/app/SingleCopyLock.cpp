@@ -2,6 +2,7 @@
 #include "core/app/SingleCopyLock.h"
 
 #include "core/common/FileWriter.h"
+#include "core/common/Files.h"
 #include "core/common/Text.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -188,27 +188,6 @@ SingleCopyLock::Found SingleCopyLock::inspect() const
         found.kind = Found::Kind::Special;
         return found;
     }
-    // Without waiting and without following a link: what is opened is the regular file just
-    // looked at, or nothing.
-    const int handle = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0) {
-        found.kind = errno == ENOENT ? Found::Kind::Nothing : Found::Kind::Unreadable;
-        return found;
-    }
-    struct stat opened
-    {
-    };
-    if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(handle);
-        found.kind = Found::Kind::Special;
-        return found;
-    }
-    QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        found.kind = Found::Kind::Unreadable;
-        return found;
-    }
 #else
     const QFileInfo info(m_path);
     if (info.isSymLink() || info.isJunction()) {
@@ -229,17 +208,15 @@ SingleCopyLock::Found SingleCopyLock::inspect() const
         found.kind = Found::Kind::Special;
         return found;
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        found.kind = file.exists() ? Found::Kind::Unreadable : Found::Kind::Nothing;
-        return found;
-    }
 #endif
-    found.bytes = file.read(MaxLockSize + 1);
-    if (file.error() != QFileDevice::NoError || found.bytes.size() > MaxLockSize) {
-        found.kind = Found::Kind::Unreadable;
+    // Read as a regular file only, without waiting for a pipe put there since the look.
+    const std::optional<QByteArray> bytes
+        = Kolvo::ReadBoundedFile(m_path, MaxLockSize, nullptr, Kolvo::Links::Refuse);
+    if (!bytes) {
+        found.kind = QFileInfo::exists(m_path) ? Found::Kind::Unreadable : Found::Kind::Nothing;
         return found;
     }
+    found.bytes = *bytes;
     found.parse();
     return found;
 }

@@ -4,18 +4,12 @@
 #include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
 #include "core/common/FileWriter.h"
+#include "core/common/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -45,33 +39,6 @@ template <typename Step> bool retried(Step step)
     return false;
 }
 
-// Opens the file for reading only when it is a regular file of at most limit bytes. On Unix the
-// type is looked at on the opened file itself, and the open neither follows a link nor waits for
-// a pipe's writer: what was checked is what is read.
-bool openRegular(QFile &file, const QString &path, qint64 limit)
-{
-    if (!Kolvo::CheckWriteTarget(path) || !QFileInfo::exists(path))
-        return false;
-#ifdef Q_OS_UNIX
-    const int handle = ::open(QFile::encodeName(path).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    struct stat info
-    {
-    };
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
-        ::close(handle);
-        return false;
-    }
-    return file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-#else
-    if (QFileInfo(path).size() > limit)
-        return false;
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly);
-#endif
-}
 // Something is there that is no regular file, or a file larger than any the update reads.
 bool isUnsafe(const QString &path, qint64 limit)
 {
@@ -110,15 +77,7 @@ bool NewFiles::remove() const
 
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
 {
-    QFile file;
-    if (!openRegular(file, path, limit))
-        return std::nullopt;
-    // Never past the limit, also when the file grew since it was looked at; and no more than the
-    // file holds, since read() first makes room for all it is allowed.
-    QByteArray bytes = file.read(qMin(file.size(), limit) + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
-        return std::nullopt;
-    return bytes;
+    return Kolvo::ReadBoundedFile(path, limit, nullptr, Kolvo::Links::Refuse);
 }
 
 bool isAbsent(const QString &path)

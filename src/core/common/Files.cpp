@@ -10,6 +10,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace Kolvo {
@@ -111,37 +118,53 @@ IoStatus CheckReadableFile(QStringView path, qint64 maxBytes)
     return {};
 }
 
-namespace {
-
-// At most maxBytes of the regular file, or a failure. The size is checked before the file is
-// opened (a pipe would hold the reader) and the read stops past the limit, so that a file grown
-// since the check is refused too.
-std::optional<QByteArray> readBounded(const QString &name, qint64 maxBytes, IoStatus &status)
+std::optional<QByteArray> ReadBoundedFile(QStringView path, qint64 maxBytes, IoStatus *status,
+                                          Links links)
 {
-    status = CheckReadableFile(name, maxBytes);
-    if (!status)
+    const QString name = NormalisePath(path);
+    const auto failed = [&](const IoStatus &why) -> std::optional<QByteArray> {
+        if (status)
+            *status = why;
         return std::nullopt;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        status = IoStatus::failure(name, file.errorString());
-        return std::nullopt;
+    };
+    if (links == Links::Refuse && QFileInfo(name).isSymLink())
+        return failed(IoStatus::failure(name, u"Is a link; it is not read"_s));
+    if (IoStatus checked = CheckReadableFile(name, maxBytes); !checked)
+        return failed(checked);
+    QFile file;
+#ifdef Q_OS_UNIX
+    // What was checked is what is opened: no link followed when they are refused, no wait for a
+    // pipe put there since, and the type and size looked at again on the open file.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int handle = ::open(QFile::encodeName(name).constData(), flags);
+    if (handle < 0)
+        return failed(IoStatus::failure(name, qt_error_string(errno)));
+    struct stat info
+    {
+    };
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(handle);
+        return failed(CheckRegularFile(name));
     }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return failed(IoStatus::failure(name, file.errorString()));
+    }
+#else
+    file.setFileName(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(IoStatus::failure(name, file.errorString()));
+#endif
     // No more than the file holds: read() makes room for all it is allowed first.
     QByteArray bytes = file.read(qMin(file.size(), maxBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        status = IoStatus::failure(name, file.errorString());
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return failed(IoStatus::failure(name, file.errorString()));
     if (bytes.size() > maxBytes) {
-        status = CheckReadableFile(name, maxBytes);
-        if (status)
-            status = IoStatus::failure(name, u"الملف يكبر أثناء قراءته"_s);
-        return std::nullopt;
+        IoStatus grown = CheckReadableFile(name, maxBytes);
+        return failed(grown ? IoStatus::failure(name, u"الملف يكبر أثناء قراءته"_s) : grown);
     }
     return bytes;
 }
-
-} // namespace
 
 QString ReadTextFile(QStringView path, qint64 maxBytes, IoStatus *status)
 {
@@ -152,10 +175,7 @@ QString ReadTextFile(QStringView path, qint64 maxBytes, IoStatus *status)
             *status = CheckRegularFile(name);
         return {};
     }
-    IoStatus read;
-    const std::optional<QByteArray> bytes = readBounded(name, maxBytes, read);
-    if (status && !read)
-        *status = read;
+    const std::optional<QByteArray> bytes = ReadBoundedFile(name, maxBytes, status);
     return bytes ? DecodeCp1256(*bytes) : QString();
 }
 
@@ -167,13 +187,9 @@ IoStatus WriteTextFile(QStringView path, QStringView text)
 std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus *status)
 {
     const QString name = NormalisePath(path);
-    IoStatus read;
-    const std::optional<QByteArray> bytes = readBounded(name, maxBytes, read);
-    if (!bytes) {
-        if (status)
-            *status = read;
+    const std::optional<QByteArray> bytes = ReadBoundedFile(name, maxBytes, status);
+    if (!bytes)
         return std::nullopt;
-    }
     const QString content = DecodeCp1256(*bytes);
     QStringList lines;
     qsizetype start = 0;

@@ -42,6 +42,16 @@ bool WriteAll(QFileDevice &file, QByteArrayView bytes);
 // /dev/zero or a sparse file of gigabytes is refused rather than loaded. The failure says which.
 IoStatus CheckReadableFile(QStringView path, qint64 maxBytes);
 
+// Whether a read goes through a link to a regular file. The program's update files are never
+// read through one; the clinic's data files may be links.
+enum class Links { Follow, Refuse };
+// At most maxBytes of a regular file, or nothing with status (when given) saying why. The type
+// and the size are checked on the opened file itself, the open never waits for a pipe's writer,
+// and the read stops past the limit, so a link to /dev/zero, a pipe, a huge sparse file or a file
+// grown since its check is refused, never loaded.
+std::optional<QByteArray> ReadBoundedFile(QStringView path, qint64 maxBytes,
+                                          IoStatus *status = nullptr, Links links = Links::Follow);
+
 // The whole file, each byte one character of code page 1256, CR LF kept; empty text when the file
 // does not exist. A file that exists but cannot be read, is no regular file or holds more than
 // maxBytes sets status and gives empty text.

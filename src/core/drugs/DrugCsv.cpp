@@ -276,21 +276,11 @@ IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
                 Kolvo::LeftToRight(QString::number(double(size) / (1024 * 1024), 'f', 1)),
                 Kolvo::LeftToRight(QString::number(MaxCsvFileBytes / (1024 * 1024)))));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IoStatus::failure(path, file.errorString());
-    // Never past the limit, also when the file grew since it was looked at; and no more than the
-    // file holds, since read() first makes room for all it is allowed.
-    const QByteArray bytes = file.read(qMin(file.size(), MaxCsvFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
-        return IoStatus::failure(path, file.errorString());
-    if (bytes.size() > MaxCsvFileBytes) {
-        return IoStatus::failure(
-            path,
-            u"الملف أكبر من %1 ميجابايت، وهو أكبر ملف قائمة أدوية يقرؤه البرنامج."_s.arg(
-                Kolvo::LeftToRight(QString::number(MaxCsvFileBytes / (1024 * 1024)))));
-    }
-    CsvTable parsed = ParseCsv(bytes);
+    IoStatus read;
+    const std::optional<QByteArray> bytes = Kolvo::ReadBoundedFile(path, MaxCsvFileBytes, &read);
+    if (!bytes)
+        return read;
+    CsvTable parsed = ParseCsv(*bytes);
     if (parsed.tooWideLine != 0) {
         return IoStatus::failure(
             path,
