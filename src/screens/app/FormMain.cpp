@@ -5,6 +5,7 @@
 #include "core/app/UpdateDownload.h"
 #include "core/app/Updator.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
@@ -295,12 +296,11 @@ void FormMain::updateYourVersion()
         MessageBox::show(this, QStringLiteral("فشلت المحاولة"), MessageBox::Icon::Error);
         return;
     case UpdateDownload::NotNewer:
-        MessageBox::show(
-            this,
-            QStringLiteral("لا توجد على خادم التحديث نسخة أحدث من نسختك %1، فلم يتم "
-                           "تحميل شيء.")
-                .arg(QChar(0x2066) + m_updateSource.runningVersion.toString() + QChar(0x2069)),
-            MessageBox::Icon::Information);
+        MessageBox::show(this,
+                         QStringLiteral("لا توجد على خادم التحديث نسخة أحدث من نسختك %1، فلم يتم "
+                                        "تحميل شيء.")
+                             .arg(Kolvo::LeftToRight(m_updateSource.runningVersion.toString())),
+                         MessageBox::Icon::Information);
         return;
     case UpdateDownload::OldDownloadStuck:
         MessageBox::show(this, QStringLiteral("برجاء  اعادة تشغيل جهاز الكمبيوتر وحاول مرة اخري"));

@@ -533,7 +533,7 @@ void TestUpdator::oneCopyPerFolderAndAKilledCopyFreesIt()
     QTRY_VERIFY_WITH_TIMEOUT((first->state() == QProcess::NotRunning)
                                  != (second->state() == QProcess::NotRunning),
                              5000);
-    QProcess *running = first->state() == QProcess::Running ? first : second;
+    QProcess *running = first->state() != QProcess::NotRunning ? first : second;
     running->kill();
     QVERIFY(running->waitForFinished(5000));
     QVERIFY(QFileInfo::exists(m_program + u"Quorvel.lock"_s));
@@ -737,6 +737,9 @@ void TestUpdator::restoredBackupStartsInAnotherFolder()
     writeFileBytes(m_program + u"Files/DBI/pat.vorq"_s, "patients");
     QVERIFY(QFileInfo(m_program + exe(u"Quorvel"_s)).isExecutable());
     QProcess *running = launch(u"Quorvel"_s, false, 60000);
+    // Its state is only told through the event loop: without this it may still read "Starting"
+    // at the end, on a loaded machine, although the copy runs.
+    QVERIFY(running->waitForStarted(20000));
     QTRY_COMPARE_WITH_TIMEOUT(log(), QStringList{u"Quorvel run old"_s}, 20000);
     QVERIFY(present(m_program + u"Quorvel.lock"_s));
     // Left beside the lock by a start that was taking over a stale one.
