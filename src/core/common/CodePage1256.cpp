@@ -146,4 +146,19 @@ QByteArray EncodeCp1256(QStringView text)
     return bytes;
 }
 
+QString UnstorableCharacters(QStringView text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = startsPair(text, i) ? 2 : 1;
+        const QStringView ch = text.sliced(i, length);
+        i += length - 1;
+        if (length == 1 && (CharToCp1256(ch[0]) >= 0 || WesternNumberChar(ch[0]) != ch[0]))
+            continue;
+        if (!found.contains(ch))
+            found += ch;
+    }
+    return found;
+}
+
 } // namespace Kolvo

@@ -29,4 +29,9 @@ bool EncodeCp1256Into(QStringView text, char *out);
 // Writes the bytes of the text's first `capacity` characters to out and returns how many.
 qsizetype EncodeCp1256Prefix(QStringView text, char *out, qsizetype capacity);
 
+// The characters of the text that a stored field would show as '?': those the code page cannot
+// hold, other than the Arabic forms of digits, which are stored as the digits they stand for.
+// Each is listed once, in the order it first appears; a surrogate pair is one character.
+QString UnstorableCharacters(QStringView text);
+
 } // namespace Kolvo

@@ -182,6 +182,22 @@ QString LeftToRight(QStringView text)
     return QChar(0x2066) + text.toString() + QChar(0x2069);
 }
 
+QString UnstorableTextFault(const QString &where, QStringView text)
+{
+    const QString found = UnstorableCharacters(text);
+    if (found.isEmpty())
+        return {};
+    QStringList shown;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const qsizetype length = found[i].isHighSurrogate() && i + 1 < found.size() ? 2 : 1;
+        shown << LeftToRight(QStringView(found).sliced(i, length));
+        i += length - 1;
+    }
+    return QStringLiteral("في %1 ما لا يحفظه الملف، فيحفظ مكانه \"?\": %2\n"
+                          "اكتب بدلا منه حروفا عربية أو إنجليزية.")
+        .arg(where, shown.join(QStringLiteral("، ")));
+}
+
 QString StoredMobile(QStringView typed)
 {
     return WesternNumbers(CleanText(typed));

@@ -55,6 +55,11 @@ Qt::LayoutDirection TextDirection(QStringView text, Qt::LayoutDirection otherwis
 // Arabic sentence keeps its own order.
 QString LeftToRight(QStringView text);
 
+// Why the text cannot be stored as it is shown: the characters a stored field would turn into
+// '?' (Kolvo::UnstorableCharacters), named after `where` (the box as the user knows it, read after
+// "في"). Empty when every character is stored as itself.
+QString UnstorableTextFault(const QString &where, QStringView text);
+
 // A typed mobile number as the files have always held it: cleaned, in Western digits.
 QString StoredMobile(QStringView typed);
 

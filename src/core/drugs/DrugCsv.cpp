@@ -96,8 +96,14 @@ std::optional<double> parseNumber(QStringView input)
 {
     QString text;
     for (const QChar ch : input) {
-        if (!ch.isSpace())
-            text.append(ch);
+        if (ch.isSpace())
+            continue;
+        // A list typed on an Arabic keyboard writes its numbers with the Arabic digits and
+        // separators; the Arabic comma stands where a comma would.
+        if (ch == u'\u066C' || ch == u'\u060C')
+            text.append(u',');
+        else
+            text.append(Kolvo::WesternNumberChar(ch));
     }
     if (text.isEmpty())
         return std::nullopt;
@@ -445,6 +451,8 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const 
                    }
                    DrugRecord &drug = Drugs[nextFree];
                    drug.TradeName.setText(name);
+                   // Whatever link the free record still holds was chosen for another drug.
+                   drug.Alternative.setText(QString());
                    drug.GenericName.setText(storedForm(cell(row, mapping[CsvField::GenericName])));
                    drug.Company.setText(storedForm(cell(row, mapping[CsvField::Company])));
                    drug.Shape.setText(storedForm(cell(row, mapping[CsvField::Shape])));

@@ -44,9 +44,10 @@ CsvTable ParseCsv(QByteArrayView bytes);
 // most MaxCsvFields fields. A failure names the file and says why in Arabic.
 IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table);
 
-// A price as written in a list: "12.5", "12,50", "1,250.75", "1.250,75"; a comma followed by
-// exactly three digits groups thousands. Nothing for text that is not a finite number of at most
-// 100000000, or is negative.
+// A price as written in a list or typed in the catalogue editor: "12.5", "12,50", "1,250.75",
+// "1.250,75"; a comma followed by exactly three digits groups thousands. The Arabic digits and
+// separators count as the Western ones ("١٢٫٥" is 12.5). Nothing for text that is not a finite
+// number of at most 100000000, or is negative.
 std::optional<float> ParseCsvPrice(QStringView text);
 // A units count: a whole number from 0 to 32767 ("20", "20.0").
 std::optional<qint16> ParseCsvUnits(QStringView text);
@@ -88,7 +89,8 @@ struct CsvImportSummary
 CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings);
 // Puts every row whose trade name is not in the catalogue into the lowest free record: names and
-// texts in upper case, cut to the field widths. Alternative and reserved bytes of the slot stay.
+// texts in upper case, cut to the field widths, with no alternative. The reserved bytes of the slot
+// stay.
 CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
                                  bool firstRowHeadings);
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/drugs/DrugEditing.h"
 
+#include "core/common/CodePage1256.h"
 #include "core/common/Text.h"
 #include "core/common/WildcardPattern.h"
+#include "core/drugs/DrugCsv.h"
 
 #include <QSet>
-#include <cmath>
-#include <limits>
 
 DrugFormValues DrugFormFromRecord(const DrugRecord &drug, QString *strips)
 {
@@ -24,26 +24,100 @@ DrugFormValues DrugFormFromRecord(const DrugRecord &drug, QString *strips)
     return values;
 }
 
-std::optional<QString> StoreDrugForm(DrugRecord &drug, const DrugFormValues &values)
+namespace {
+
+// The text in upper case, but for letters whose capital the code page lacks: it has "é" but not
+// "É", which would be stored as "?".
+QString storedUpper(const QString &text)
 {
-    const double units = Kolvo::RoundHalfEven(Kolvo::Val(values.UnitsCount));
-    if (!std::isfinite(units) || units < std::numeric_limits<qint16>::min()
-        || units > std::numeric_limits<qint16>::max()) {
-        return QStringLiteral("لم يتم الحفظ: عدد الوحدات يجب أن يكون بين -32768 و 32767.");
+    QString upper = text;
+    for (QChar &ch : upper) {
+        const QChar capital = ch.toUpper();
+        if (Kolvo::CharToCp1256(capital) >= 0 || Kolvo::CharToCp1256(ch) < 0)
+            ch = capital;
     }
-    const float price = float(Kolvo::Val(values.Price));
-    if (!std::isfinite(price)) {
-        return QStringLiteral("لم يتم الحفظ: السعر ليس رقما صالحا.");
+    return upper;
+}
+
+// The box's text as a number, or why it is none.
+template <typename Number>
+std::optional<QString> readNumber(const QString &typed, const QString &caption,
+                                  std::optional<Number> (*parse)(QStringView),
+                                  const QString &expected, Number &value)
+{
+    const QString text = typed.trimmed();
+    const std::optional<Number> parsed = text.isEmpty() ? std::optional<Number>(0) : parse(text);
+    if (!parsed) {
+        return QStringLiteral("لم يتم الحفظ: ما في خانة %1 (%2) ليس %3.")
+            .arg(Kolvo::LeftToRight(caption), Kolvo::LeftToRight(text), expected);
     }
-    const auto upper = [](const QString &text) { return Kolvo::CleanText(text).toUpper(); };
-    drug.TradeName.setText(upper(values.TradeName));
-    drug.GenericName.setText(upper(values.GenericName));
-    drug.Company.setText(upper(values.Company));
-    drug.Pharmacology.setText(upper(values.Pharmacology));
-    drug.Shape.setText(upper(values.Shape));
-    drug.Price.setValue(price);
-    drug.UnitsCount.setValue(qint16(units));
-    drug.Alternative.setText(Kolvo::CleanText(values.Alternative));
+    value = *parsed;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> StoreDrugForm(DrugRecord &drug, const DrugFormValues &typed,
+                                     const DrugFormValues &shown)
+{
+    float price = drug.Price.value();
+    if (typed.Price != shown.Price) {
+        if (auto fault = readNumber<float>(
+                typed.Price, DrugFormCaption::Price, &ParseCsvPrice,
+                QStringLiteral("سعرا: اكتب رقما من 0 إلى 100000000، مثل 12.5 أو 12,5"), price)) {
+            return fault;
+        }
+    }
+    qint16 units = drug.UnitsCount.value();
+    if (typed.UnitsCount != shown.UnitsCount) {
+        if (auto fault = readNumber<qint16>(
+                typed.UnitsCount, DrugFormCaption::Units, &ParseCsvUnits,
+                QStringLiteral("عدد وحدات: اكتب عددا صحيحا من 0 إلى 32767"), units)) {
+            return fault;
+        }
+    }
+    const auto upper = [](const QString &text) { return storedUpper(Kolvo::CleanText(text)); };
+    const struct
+    {
+        const QString &typed;
+        const QString &shown;
+        const QString &caption;
+        QString stored;
+    } texts[] = {
+        {typed.TradeName, shown.TradeName, DrugFormCaption::TradeName, upper(typed.TradeName)},
+        {typed.GenericName, shown.GenericName, DrugFormCaption::GenericName,
+         upper(typed.GenericName)},
+        {typed.Company, shown.Company, DrugFormCaption::Company, upper(typed.Company)},
+        {typed.Pharmacology, shown.Pharmacology, DrugFormCaption::Pharmacology,
+         upper(typed.Pharmacology)},
+        {typed.Shape, shown.Shape, DrugFormCaption::Shape, upper(typed.Shape)},
+        {typed.Alternative, shown.Alternative, DrugFormCaption::Alternative,
+         Kolvo::CleanText(typed.Alternative)},
+    };
+    for (const auto &text : texts) {
+        if (text.typed == text.shown)
+            continue;
+        const QString fault = Kolvo::UnstorableTextFault(
+            QStringLiteral("خانة ") + Kolvo::LeftToRight(text.caption), text.stored);
+        if (!fault.isEmpty())
+            return QStringLiteral("لم يتم الحفظ: ") + fault;
+    }
+
+    const auto store = [](auto &field, const auto &text) {
+        if (text.typed != text.shown)
+            field.setText(text.stored);
+    };
+    store(drug.TradeName, texts[0]);
+    store(drug.GenericName, texts[1]);
+    store(drug.Company, texts[2]);
+    store(drug.Pharmacology, texts[3]);
+    store(drug.Shape, texts[4]);
+    store(drug.Alternative, texts[5]);
+    // Set only when typed: a stored value that is no number (a NaN's payload) stays as it is.
+    if (typed.Price != shown.Price)
+        drug.Price.setValue(price);
+    if (typed.UnitsCount != shown.UnitsCount)
+        drug.UnitsCount.setValue(units);
     return std::nullopt;
 }
 

@@ -23,11 +23,29 @@ struct DrugFormValues
 // The boxes' values for drug n (Strips shown as well, though never stored from the editor).
 DrugFormValues DrugFormFromRecord(const DrugRecord &drug, QString *strips = nullptr);
 
-// Stores the boxes into the drug: the texts cleaned, in upper case (the alternative's name as
-// typed) and cut to the field widths; price and units from their leading numbers. Strips and the
-// reserved bytes stay. A units count outside -32768..32767 or a
-// price that is not a finite 32-bit number changes nothing: the message saying why is returned.
-std::optional<QString> StoreDrugForm(DrugRecord &drug, const DrugFormValues &values);
+// The editor's captions of its boxes, by which its messages name them.
+namespace DrugFormCaption {
+inline const QString TradeName = QStringLiteral("Trade Name");
+inline const QString Price = QStringLiteral("Price");
+inline const QString Units = QStringLiteral("Units");
+inline const QString GenericName = QStringLiteral("Generic Name");
+inline const QString Company = QStringLiteral("Company");
+inline const QString Shape = QStringLiteral("Shape");
+inline const QString Pharmacology = QStringLiteral("Pharmacology");
+inline const QString Strips = QStringLiteral("Strips");
+inline const QString Alternative = QStringLiteral("Alternamtive");
+} // namespace DrugFormCaption
+
+// Stores into the drug the boxes the user changed: those whose text differs from `shown`, what
+// they showed when the drug was read. An untouched box leaves its field's bytes as they are, so a
+// drug saved untouched is unchanged to the byte, its price included (the box shows it rounded).
+// Changed texts are cleaned and cut to the field widths, in upper case (but for the alternative's
+// name, and for letters whose capital the code page lacks); the price is read as a drug list writes
+// it (ParseCsvPrice) and the units as a whole number from 0 to 32767, either empty for 0. Strips
+// and the reserved bytes stay. A price or units count that is no such number, or a text with
+// characters the code page cannot hold, changes nothing: the message naming the box is returned.
+std::optional<QString> StoreDrugForm(DrugRecord &drug, const DrugFormValues &typed,
+                                     const DrugFormValues &shown);
 
 // The boxes of the editor that offer completions.
 enum class CompletionBox { TradeName, GenericName, Pharmacology, Shape };

@@ -105,8 +105,13 @@ IoStatus ReadDrugEyeFile(const QString &path, std::vector<DrugEyeRecord> &record
 
 void FillDrugFromDrugEye(DrugRecord &drug, const DrugEyeRecord &source, int recordNumber)
 {
+    const QString before = drug.TradeName.text();
     // The text fields other than the name are taken as stored, cut to the catalogue's width.
     drug.TradeName.setText(NormaliseDrugEyeName(source.TradeName.text()));
+    // The alternative was chosen for the drug the record held: kept for that drug, it would be
+    // printed under another one, or left in a free record for the next drug added there.
+    if (drug.isFree() || drug.TradeName.text().compare(before, Qt::CaseInsensitive) != 0)
+        drug.Alternative.setText(QString());
     drug.Price.setValue(DrugEyePackPrice(source.Price.value(), recordNumber));
     drug.UnitsCount.setValue(source.UnitsCount.value());
     drug.GenericName.setText(source.GenericName.rawText());

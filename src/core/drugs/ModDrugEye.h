@@ -58,7 +58,9 @@ float DrugEyePackPrice(float storedPrice, int recordNumber);
 IoStatus ReadDrugEyeFile(const QString &path, std::vector<DrugEyeRecord> &records);
 
 // Drug record i from outside record i: trade name, price, units, generic name, company,
-// pharmacology, form and strips. Alternative and the reserved fields are kept.
+// pharmacology, form and strips. The reserved fields are kept, and so is Alternative while the
+// record holds the same drug (its trade name, letter case ignored); a record emptied or given
+// another drug loses it.
 void FillDrugFromDrugEye(DrugRecord &drug, const DrugEyeRecord &source, int recordNumber);
 
 // Fills Drugs(1..20000) from records[1..20000]. False (with Drugs partly filled) when progress

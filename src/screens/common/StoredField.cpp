@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QValidator>
 #include <algorithm>
 
@@ -24,11 +25,15 @@ static_assert(InsuranceWidth == decltype(PatientRecord::InsuranceMobile)::Width)
 class StoredWidthValidator : public QValidator
 {
 public:
-    StoredWidthValidator(qsizetype width, Kolvo::StoredAs storedAs, QObject *parent)
-        : QValidator(parent)
+    StoredWidthValidator(qsizetype width, Kolvo::StoredAs storedAs, QLineEdit *box)
+        : QValidator(box)
         , m_width(width)
         , m_storedAs(storedAs)
+        , m_box(box)
     { }
+
+    // Why the last edit was refused when the box can say more than a beep.
+    const QString &fault() const { return m_fault; }
 
     State validate(QString &input, int &) const override
     {
@@ -40,6 +45,9 @@ public:
                 || ch == QChar::ParagraphSeparator)
                 ch = u' ';
         }
+        m_fault = Kolvo::UnstorableTextFault(m_box->accessibleName(), input);
+        if (!m_fault.isEmpty())
+            return Invalid;
         const qsizetype length = m_storedAs == Kolvo::StoredAs::Cleaned
             ? Kolvo::StoredLength(input)
             : Kolvo::Cp1256Length(input);
@@ -49,7 +57,17 @@ public:
 private:
     qsizetype m_width;
     Kolvo::StoredAs m_storedAs;
+    QLineEdit *m_box;
+    mutable QString m_fault;
 };
+
+// A beep alone does not say which character was refused, nor why.
+void showRefusal(QWidget *box, const QString &fault)
+{
+    QApplication::beep();
+    if (!fault.isEmpty())
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fault, box);
+}
 
 bool isMobileCharacter(QChar ch)
 {
@@ -62,8 +80,10 @@ namespace Kolvo {
 
 void LimitToField(QLineEdit *box, qsizetype width, StoredAs storedAs)
 {
-    box->setValidator(new StoredWidthValidator(width, storedAs, box));
-    QObject::connect(box, &QLineEdit::inputRejected, box, [] { QApplication::beep(); });
+    auto *validator = new StoredWidthValidator(width, storedAs, box);
+    box->setValidator(validator);
+    QObject::connect(box, &QLineEdit::inputRejected, box,
+                     [box, validator] { showRefusal(box, validator->fault()); });
 }
 
 void LimitToFields(const QList<BoundBox> &boxes)
@@ -72,16 +92,18 @@ void LimitToFields(const QList<BoundBox> &boxes)
         LimitToField(bound.box, bound.width);
 }
 
-QStringList LengthFaults(const QList<BoundBox> &boxes)
+QStringList StoredTextFaults(const QList<BoundBox> &boxes)
 {
     QStringList faults;
     for (const BoundBox &bound : boxes)
-        faults << LengthFault(bound.box->accessibleName(), bound.box->text(), bound.width);
+        faults << StoredTextFault(bound.box->accessibleName(), bound.box->text(), bound.width);
     return faults;
 }
 
-QString LengthFault(const QString &caption, QStringView text, qsizetype width)
+QString StoredTextFault(const QString &caption, QStringView text, qsizetype width)
 {
+    if (QString fault = UnstorableTextFault(caption, text); !fault.isEmpty())
+        return fault;
     const qsizetype length = StoredLength(text);
     if (length <= width)
         return {};
@@ -148,8 +170,11 @@ LimitedTextEdit::LimitedTextEdit(qsizetype width, QWidget *parent)
     , m_width(width)
 { }
 
-bool LimitedTextEdit::takes(const QString &inserted) const
+bool LimitedTextEdit::takes(const QString &inserted)
 {
+    m_fault = Kolvo::UnstorableTextFault(accessibleName(), inserted);
+    if (!m_fault.isEmpty())
+        return false;
     const QString text = toPlainText();
     const QTextCursor cursor = textCursor();
     const qsizetype start = cursor.selectionStart();
@@ -167,11 +192,12 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
         || event->matches(QKeySequence::InsertLineSeparator)) {
         inserted = QStringLiteral("\n");
     } else if (!event->text().isEmpty()
-               && (event->text().front().isPrint() || event->text().front() == u'\t')) {
+               && (event->text().front().isPrint() || event->text().front().isSurrogate()
+                   || event->text().front() == u'\t')) {
         inserted = event->text();
     }
     if (!inserted.isEmpty() && !takes(inserted)) {
-        QApplication::beep();
+        showRefusal(this, m_fault);
         event->accept();
         return;
     }
@@ -181,7 +207,7 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
 void LimitedTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty() && !takes(event->commitString())) {
-        QApplication::beep();
+        showRefusal(this, m_fault);
         // The composition still ends; only its text is refused.
         QInputMethodEvent withoutText(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&withoutText);
@@ -193,7 +219,7 @@ void LimitedTextEdit::inputMethodEvent(QInputMethodEvent *event)
 void LimitedTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText() && !takes(source->text())) {
-        QApplication::beep();
+        showRefusal(this, m_fault);
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);

@@ -16,14 +16,15 @@ class QLineEdit;
 // What a box bound to a stored text field may take. The limit is counted as the field stores the
 // text (Kolvo::StoredLength: cleaned, in the code page), so the spaces the program puts before a
 // list never count, and it applies to the user's typing, pasting and dropping only: text the
-// program puts in a box is shown whole, never cut.
+// program puts in a box is shown whole, never cut. A character the code page cannot hold is
+// refused too, with a tip under the box naming it: stored, it would read back as "?".
 namespace Kolvo {
 
 // Whether the field stores the box's text cleaned (the editors) or as typed (the dose).
 enum class StoredAs { Cleaned, Typed };
 
 // The box refuses, with a beep and the cursor where it was, an edit that would store more than
-// `width` characters.
+// `width` characters or a character the code page cannot hold.
 void LimitToField(QLineEdit *box, qsizetype width, StoredAs storedAs = StoredAs::Cleaned);
 
 // A one-line box and the width of the field it is stored in.
@@ -33,12 +34,12 @@ struct BoundBox
     qsizetype width;
 };
 void LimitToFields(const QList<BoundBox> &boxes);
-// LengthFault of each box, named by its caption (its accessible name).
-QStringList LengthFaults(const QList<BoundBox> &boxes);
+// StoredTextFault of each box, named by its caption (its accessible name).
+QStringList StoredTextFaults(const QList<BoundBox> &boxes);
 
-// Why each text cannot be stored as it stands; empty text when it can. `caption` names the box
-// as the user sees it.
-QString LengthFault(const QString &caption, QStringView text, qsizetype width);
+// Why the text cannot be stored as it stands (too long for the field, or with characters the code
+// page cannot hold); empty text when it can. `caption` names the box as the user sees it.
+QString StoredTextFault(const QString &caption, QStringView text, qsizetype width);
 // A name the pickers can list and hand back: at least two characters once cleaned.
 QString NameFault(const QString &caption, QStringView name);
 // A mobile number that a field of `width` holds whole and that a prescription can use: digits and
@@ -90,8 +91,10 @@ protected:
 
 private:
     // True when putting the text in place of the selection keeps the box within its limit, or at
-    // least does not make an over-long text longer.
-    bool takes(const QString &inserted) const;
+    // least does not make an over-long text longer, and the code page holds every character of
+    // it (m_fault says why not).
+    bool takes(const QString &inserted);
 
     qsizetype m_width;
+    QString m_fault;
 };

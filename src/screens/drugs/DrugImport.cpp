@@ -2,6 +2,7 @@
 #include "screens/drugs/DrugImport.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
 #include "core/drugs/ModDrugEye.h"
 #include "screens/common/MessageBox.h"
@@ -117,16 +118,23 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
         return false;
     }
     const int imported = DrugsInUse(next);
-    return CommitCatalogue(state, parent, std::move(next),
-                           QStringLiteral("تم استيراد %1 دواء من الملف.").arg(imported));
+    int unlinked = 0;
+    for (int n = 1; n <= next.capacity(); ++n)
+        unlinked += !state.Drugs[n].Alternative.isEmpty() && next[n].Alternative.isEmpty();
+    QString done = QStringLiteral("تم استيراد %1 دواء من الملف.").arg(imported);
+    if (unlinked > 0) {
+        done += QStringLiteral("\nأزيل البديل المختار من %1 سجل صار فيه دواء آخر أو صار فارغا.")
+                    .arg(Kolvo::LeftToRight(QString::number(unlinked)));
+    }
+    return CommitCatalogue(state, parent, std::move(next), done);
 }
 
-void ImportDrugsFromCsv(ProgramState &state, QWidget *parent)
+bool ImportDrugsFromCsv(ProgramState &state, QWidget *parent)
 {
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("اختر ملف الأدوية أو الأسعار"), Kolvo::DesktopFolder(),
         QStringLiteral("CSV (*.csv *.txt);;كل الملفات (*)"));
     if (path.isEmpty())
-        return;
-    FormCsvImport::Run(state, parent, path);
+        return false;
+    return FormCsvImport::Run(state, parent, path);
 }

@@ -15,8 +15,9 @@ class QWidget;
 bool ImportDrugEye(ProgramState &state, QWidget *parent,
                    const QString &desktopFolder = Kolvo::DesktopFolder());
 
-// Updates prices, or adds new drugs, from a spreadsheet saved as CSV that the user picks.
-void ImportDrugsFromCsv(ProgramState &state, QWidget *parent);
+// Updates prices, or adds new drugs, from a spreadsheet saved as CSV that the user picks. True
+// when the catalogue was replaced.
+bool ImportDrugsFromCsv(ProgramState &state, QWidget *parent);
 
 // Makes next (a changed copy of the catalogue) the catalogue: keeps a dated copy of the old file,
 // writes the new one in one step and tells the user the outcome, adding doneText on success.

@@ -105,7 +105,7 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     resize(760, 640);
 }
 
-void FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
+bool FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
 {
     CsvTable table;
     if (const IoStatus status = ReadDrugCsvFile(path, table); !status) {
@@ -113,17 +113,18 @@ void FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &pat
                          QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2")
                              .arg(MessageBox::path(path), status.reason()),
                          MessageBox::Icon::Error);
-        return;
+        return false;
     }
     if (table.rows.isEmpty()) {
         MessageBox::show(
             parent,
             QStringLiteral("الملف فارغ: لا توجد صفوف لاستيرادها\n%1").arg(MessageBox::path(path)),
             MessageBox::Icon::Error);
-        return;
+        return false;
     }
     FormCsvImport screen(state, std::move(table), parent);
     screen.exec();
+    return screen.m_replaced;
 }
 
 QString FormCsvImport::mappingFile(const ProgramState &state)
@@ -265,5 +266,6 @@ void FormCsvImport::run(bool prices)
                                               "التغيير.\nهل تريد المتابعة؟"))) {
         return;
     }
-    CommitCatalogue(m_state, this, std::move(next), report);
+    if (CommitCatalogue(m_state, this, std::move(next), report))
+        m_replaced = true;
 }

@@ -20,8 +20,9 @@ class FormCsvImport : public QDialog
 public:
     FormCsvImport(ProgramState &state, CsvTable table, QWidget *parent = nullptr);
 
-    // Reads the file and shows the screen; tells the user when the file cannot be read.
-    static void Run(ProgramState &state, QWidget *parent, const QString &path);
+    // Reads the file and shows the screen; tells the user when the file cannot be read. True when
+    // the catalogue was replaced.
+    static bool Run(ProgramState &state, QWidget *parent, const QString &path);
 
     CsvMapping mapping() const;
     // The file holding the last mapping, in the data folder.
@@ -41,4 +42,5 @@ private:
     QCheckBox *m_headings;
     QTableWidget *m_preview;
     QList<QComboBox *> m_choices; // one per CsvField, in its order
+    bool m_replaced = false;
 };

@@ -14,6 +14,7 @@
 #include "screens/drugs/DrugImport.h"
 #include "screens/drugs/FFFDS.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -22,8 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -66,23 +69,22 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     const struct
     {
         const char16_t *label;
-        const char16_t *caption;
+        QString caption;
         QWidget *box;
         const char16_t *name;
     } fields[] = {
-        {u"Label10", u"ID", m_number, u"LLLDNI"},
-        {u"Label2", u"Trade Name", m_tradeName, u"TextDrugName"},
-        {u"Label3", u"Price", m_price, u"TextPrice"},
-        {u"Label4", u"Units", m_units, u"TextUnitsCount"},
-        {u"Label5", u"Generic Name", m_generic, u"TextGenricName"},
-        {u"Label6", u"Company", m_company, u"TextCompany"},
-        {u"Label7", u"Shape", m_shape, u"TextShape"},
-        {u"Label8", u"Pharmacology", m_pharma, u"TextPharma"},
-        {u"Label12", u"Strips", m_strips, u"TextStrips"},
+        {u"Label10", QStringLiteral("ID"), m_number, u"LLLDNI"},
+        {u"Label2", DrugFormCaption::TradeName, m_tradeName, u"TextDrugName"},
+        {u"Label3", DrugFormCaption::Price, m_price, u"TextPrice"},
+        {u"Label4", DrugFormCaption::Units, m_units, u"TextUnitsCount"},
+        {u"Label5", DrugFormCaption::GenericName, m_generic, u"TextGenricName"},
+        {u"Label6", DrugFormCaption::Company, m_company, u"TextCompany"},
+        {u"Label7", DrugFormCaption::Shape, m_shape, u"TextShape"},
+        {u"Label8", DrugFormCaption::Pharmacology, m_pharma, u"TextPharma"},
+        {u"Label12", DrugFormCaption::Strips, m_strips, u"TextStrips"},
     };
     for (const auto &field : fields) {
-        Kolvo::AddLabelledField(form, QString::fromUtf16(field.label),
-                                QString::fromUtf16(field.caption), field.box,
+        Kolvo::AddLabelledField(form, QString::fromUtf16(field.label), field.caption, field.box,
                                 QString::fromUtf16(field.name));
     }
     auto *alternativeRow = new QWidget(this);
@@ -92,7 +94,7 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
         = Kolvo::NamedButton(this, QStringLiteral("BtnGEtAlter"), QStringLiteral("..."));
     alternativeLayout->addWidget(m_alternative, 1);
     alternativeLayout->addWidget(getAlternative);
-    Kolvo::AddLabelledField(form, QStringLiteral("Label11"), QStringLiteral("Alternamtive"),
+    Kolvo::AddLabelledField(form, QStringLiteral("Label11"), DrugFormCaption::Alternative,
                             m_alternative, QStringLiteral("TextAlter"), alternativeRow);
 
     auto *searchButton
@@ -149,6 +151,12 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     connect(m_completions, &RowList::chosen, this, &FormDrugsEditor::completionChosen);
     connect(drugEye, &QAction::triggered, this, &FormDrugsEditor::importDrugEye);
     connect(csv, &QAction::triggered, this, &FormDrugsEditor::importCsv);
+    // The offered values float over the boxes below: once the user moves on (Tab, a click on
+    // another box), they would hide those boxes and take clicks meant for them.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_helper->isVisible() && now != completedBox() && !m_helper->isAncestorOf(now))
+            m_helper->hide();
+    });
 
     // The record before the first free one: the drug added last when the catalogue is filled from
     // the top. A full catalogue shows its last record.
@@ -174,16 +182,50 @@ void FormDrugsEditor::ShowPage(int id)
     if (!m_state.Drugs.isRecordNumber(id))
         return;
     QString strips;
-    const DrugFormValues values = DrugFormFromRecord(m_state.Drugs[id], &strips);
-    m_tradeName->setText(values.TradeName);
-    m_shape->setText(values.Shape);
-    m_generic->setText(values.GenericName);
-    m_company->setText(values.Company);
-    m_pharma->setText(values.Pharmacology);
-    m_alternative->setText(values.Alternative);
-    m_price->setText(values.Price);
-    m_units->setText(values.UnitsCount);
+    m_read = m_state.Drugs[id];
+    m_readNumber = id;
+    m_shown = DrugFormFromRecord(m_read, &strips);
+    m_tradeName->setText(m_shown.TradeName);
+    m_shape->setText(m_shown.Shape);
+    m_generic->setText(m_shown.GenericName);
+    m_company->setText(m_shown.Company);
+    m_pharma->setText(m_shown.Pharmacology);
+    m_alternative->setText(m_shown.Alternative);
+    m_price->setText(m_shown.Price);
+    m_units->setText(m_shown.UnitsCount);
     m_strips->setText(strips);
+}
+
+DrugFormValues FormDrugsEditor::typed() const
+{
+    return {m_tradeName->text(), m_price->text(), m_units->text(),  m_generic->text(),
+            m_company->text(),   m_shape->text(), m_pharma->text(), m_alternative->text()};
+}
+
+bool FormDrugsEditor::readFromCatalogue(int n) const
+{
+    return m_readNumber == n && std::memcmp(&m_read, &m_state.Drugs[n], sizeof(DrugRecord)) == 0;
+}
+
+void FormDrugsEditor::showAgain(int n)
+{
+    if (!m_state.Drugs.isRecordNumber(n))
+        return;
+    const DrugFormValues before = typed();
+    const DrugFormValues &read = m_shown;
+    const bool edited = before.TradeName != read.TradeName || before.Price != read.Price
+        || before.UnitsCount != read.UnitsCount || before.GenericName != read.GenericName
+        || before.Company != read.Company || before.Shape != read.Shape
+        || before.Pharmacology != read.Pharmacology || before.Alternative != read.Alternative;
+    ShowPage(n);
+    if (edited) {
+        MessageBox::show(this,
+                         QStringLiteral("تغيرت قائمة الأدوية، فلم تحفظ التعديلات التي لم تحفظ بعد "
+                                        "على الدواء رقم %1.\nالمعروض الآن هو الدواء كما في "
+                                        "القائمة الجديدة.")
+                             .arg(Kolvo::LeftToRight(QString::number(n))),
+                         MessageBox::Icon::Information);
+    }
 }
 
 void FormDrugsEditor::newDrug()
@@ -199,6 +241,9 @@ void FormDrugsEditor::newDrug()
     }
     showNumber(n);
     ShowPage(n);
+    // A free record may still hold the link of a drug that was there, or one chosen before its
+    // name was saved: a new drug starts with no alternative but the one the user gives it.
+    m_alternative->clear();
 }
 
 void FormDrugsEditor::search()
@@ -228,12 +273,15 @@ void FormDrugsEditor::save()
     const std::optional<int> n = editableDrug(QStringLiteral("لم يتم الحفظ"));
     if (!n)
         return;
+    // The boxes were read from a record the catalogue no longer holds (an import replaced it):
+    // saving them would put the old drug back over the new one.
+    if (!readFromCatalogue(*n)) {
+        showAgain(*n);
+        return;
+    }
     DrugRecord &drug = m_state.Drugs[*n];
     const DrugRecord before = drug;
-    const DrugFormValues values{m_tradeName->text(), m_price->text(),      m_units->text(),
-                                m_generic->text(),   m_company->text(),    m_shape->text(),
-                                m_pharma->text(),    m_alternative->text()};
-    if (const std::optional<QString> refused = StoreDrugForm(drug, values)) {
+    if (const std::optional<QString> refused = StoreDrugForm(drug, typed(), m_shown)) {
         MessageBox::show(this, *refused, MessageBox::Icon::Error);
         return;
     }
@@ -241,7 +289,10 @@ void FormDrugsEditor::save()
         // The catalogue in memory stays as the file has it; the boxes keep what was typed.
         drug = before;
         MessageBox::showSaveFailure(this, status);
+        return;
     }
+    // What was stored, as it reads back: "12,5" as 12.5, names in upper case.
+    ShowPage(*n);
 }
 
 void FormDrugsEditor::pickAlternative()
@@ -249,6 +300,20 @@ void FormDrugsEditor::pickAlternative()
     const std::optional<int> n = editableDrug(QStringLiteral("لا يمكن اختيار البديل"));
     if (!n)
         return;
+    // An alternative stored on a record with no name would stay behind in a free record and be
+    // printed under whatever drug is added there next.
+    if (m_state.Drugs[*n].isFree()) {
+        MessageBox::show(this,
+                         QStringLiteral("لا يمكن اختيار البديل: الدواء رقم %1 ليس له اسم تجاري "
+                                        "محفوظ.\nاكتب الاسم التجاري واضغط Save أولا.")
+                             .arg(Kolvo::LeftToRight(QString::number(*n))),
+                         MessageBox::Icon::Information);
+        return;
+    }
+    if (!readFromCatalogue(*n)) {
+        showAgain(*n);
+        return;
+    }
     const std::optional<int> chosen = FFFDS::Ask(m_state, this,
                                                  QStringLiteral("Select alternative to  ")
                                                      + m_state.Drugs[*n].TradeName.text());
@@ -262,17 +327,22 @@ void FormDrugsEditor::pickAlternative()
         MessageBox::showSaveFailure(this, status);
         return;
     }
-    ShowPage(*n);
+    // Only the alternative is shown again: what is typed in the other boxes is not yet saved.
+    m_read.Alternative = drug.Alternative;
+    m_shown.Alternative = drug.Alternative.text();
+    m_alternative->setText(m_shown.Alternative);
 }
 
 void FormDrugsEditor::importDrugEye()
 {
-    ImportDrugEye(m_state, this);
+    if (ImportDrugEye(m_state, this))
+        showAgain(shownDrug());
 }
 
 void FormDrugsEditor::importCsv()
 {
-    ImportDrugsFromCsv(m_state, this);
+    if (ImportDrugsFromCsv(m_state, this))
+        showAgain(shownDrug());
 }
 
 bool FormDrugsEditor::eventFilter(QObject *watched, QEvent *event)
@@ -310,6 +380,15 @@ void FormDrugsEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void FormDrugsEditor::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the boxes (on a caption, say) moves no focus, yet means the user is done
+    // with the offered values.
+    if (!m_helper->geometry().contains(event->position().toPoint()))
+        m_helper->hide();
+    QDialog::mousePressEvent(event);
 }
 
 void FormDrugsEditor::complete(QLineEdit *box)

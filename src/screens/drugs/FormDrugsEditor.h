@@ -31,6 +31,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void showNumber(int n);
@@ -46,6 +47,13 @@ private:
     void completionChosen(const QModelIndex &index);
     // The box whose values the list offers.
     QLineEdit *completedBox() const;
+    // What the boxes hold now.
+    DrugFormValues typed() const;
+    // True when the boxes were read from record n as the catalogue holds it now.
+    bool readFromCatalogue(int n) const;
+    // Reads record n into the boxes again after the catalogue changed under them, telling the
+    // user when what they had typed there is dropped.
+    void showAgain(int n);
 
     ProgramState &m_state;
     QLabel *m_number; // LLLDNI
@@ -58,6 +66,11 @@ private:
     QLineEdit *m_pharma;
     QLineEdit *m_strips;
     QLineEdit *m_alternative;
+    // The record the boxes were read from, and what they showed then: a box left as it was
+    // leaves its field as it was.
+    DrugRecord m_read{};
+    int m_readNumber = 0;
+    DrugFormValues m_shown;
     QFrame *m_helper; // PPPHelper
     RowList *m_completions; // List1
 };

@@ -111,7 +111,7 @@ void FormDoctorData::save()
                       Kolvo::MobileFault(whose, m_mobile->text(), MobileWidth,
                                          m_state.DoctorTable[m_page].Mobile.text()),
                       Kolvo::MobileTakenFault(whose, m_state.DoctorTable, m_page, m_mobile->text())}
-        + Kolvo::LengthFaults(boundBoxes());
+        + Kolvo::StoredTextFaults(boundBoxes());
     if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
         return;
     DoctorRecord &doctor = m_state.DoctorTable[m_page];

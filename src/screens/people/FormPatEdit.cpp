@@ -182,9 +182,9 @@ QStringList FormPatEdit::saveFaults() const
         insurance.isEmpty() ? QString()
                             : Kolvo::MobileFault(InsuranceMobile, insurance, InsuranceWidth,
                                                  stored.InsuranceMobile.text()),
-        Kolvo::LengthFault(m_drugs->accessibleName(), m_drugs->toPlainText(), ListWidth),
+        Kolvo::StoredTextFault(m_drugs->accessibleName(), m_drugs->toPlainText(), ListWidth),
     };
-    return faults + Kolvo::LengthFaults(boundBoxes());
+    return faults + Kolvo::StoredTextFaults(boundBoxes());
 }
 
 void FormPatEdit::save()

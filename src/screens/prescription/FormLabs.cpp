@@ -6,6 +6,7 @@
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/StoredField.h"
 #include "screens/prescription/PrescriptionChecks.h"
 
 #include <QGridLayout>
@@ -168,6 +169,12 @@ void FormLabs::save()
     LabEntries::LabForm typed{m_request->toPlainText(), m_results->text(), {}};
     for (int i = 0; i < LabCaptions::Count; ++i)
         typed.values[i] = m_values[i]->text();
+    QStringList faults{Kolvo::UnstorableTextFault(m_request->accessibleName(), typed.request),
+                       Kolvo::UnstorableTextFault(m_results->accessibleName(), typed.results)};
+    for (int i = 0; i < LabCaptions::Count; ++i)
+        faults << Kolvo::UnstorableTextFault(m_captionLabels[i]->text(), typed.values[i]);
+    if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
+        return;
     if (PrescriptionChecks::StoreAndSave(
             this, m_state, CurPrescript,
             [&typed](PrescriptionRecord &record) { LabEntries::StoreLabs(record, typed); }))

@@ -2,7 +2,9 @@
 #include "screens/prescription/FormScan.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Text.h"
 #include "core/prescription/LabEntries.h"
+#include "screens/common/StoredField.h"
 #include "screens/prescription/PrescriptionChecks.h"
 
 #include <QLabel>
@@ -60,6 +62,10 @@ void FormScan::save()
 {
     const QString request = m_request->toPlainText();
     const QString results = m_results->toPlainText();
+    if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"),
+                        {Kolvo::UnstorableTextFault(m_request->accessibleName(), request),
+                         Kolvo::UnstorableTextFault(m_results->accessibleName(), results)}))
+        return;
     if (PrescriptionChecks::StoreAndSave(
             this, m_state, CurPrescript,
             [&](PrescriptionRecord &record) { LabEntries::StoreScan(record, request, results); }))

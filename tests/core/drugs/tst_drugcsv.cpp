@@ -203,6 +203,14 @@ void TestDrugCsv::prices_data()
     QTest::newRow("nan") << u"nan"_s << -1.0;
     QTest::newRow("two commas") << u"12,5,0"_s << -1.0;
     QTest::newRow("too large") << u"1000000000"_s << -1.0;
+    // As an Arabic keyboard types them.
+    QTest::newRow("Arabic-Indic digits") << u"\u0669\u0665"_s << 95.0;
+    QTest::newRow("Arabic decimal separator") << u"\u0661\u0662\u066B\u0665"_s << 12.5;
+    QTest::newRow("Arabic thousands separator")
+        << u"\u0661\u066C\u0662\u0665\u0660\u066B\u0667\u0665"_s << 1250.75;
+    QTest::newRow("Persian digits") << u"\u06F1\u06F2"_s << 12.0;
+    QTest::newRow("Arabic comma") << u"12\u060C5"_s << 12.5;
+    QTest::newRow("Arabic-Indic negative") << u"-\u0665"_s << -1.0;
 }
 
 void TestDrugCsv::prices()
@@ -244,7 +252,8 @@ void TestDrugCsv::addPutsNewDrugsInFreeSlots()
     DrugStore &Drugs = program.state->Drugs;
     Drugs[1].TradeName.setText(u"PANADOL 500");
     Drugs[3].TradeName.setText(u"BRUFEN");
-    // A free slot that once held a drug: its link and reserved bytes stay.
+    // A free slot that once held a drug: its reserved bytes stay, but its link was chosen for
+    // another drug and would be printed under the new one.
     Drugs[2].Alternative.setText(u"OLD LINK");
     std::memset(reinterpret_cast<char *>(&Drugs[2]) + Reserved1, 0x5A, 1000);
     const QByteArray before2(reinterpret_cast<const char *>(&Drugs[2]), DrugLength);
@@ -271,7 +280,7 @@ void TestDrugCsv::addPutsNewDrugsInFreeSlots()
     QCOMPARE(Drugs[2].UnitsCount.value(), qint16(20));
     const QByteArray after2(reinterpret_cast<const char *>(&Drugs[2]), DrugLength);
     QCOMPARE(after2.mid(Reserved1, 1000), before2.mid(Reserved1, 1000));
-    QCOMPARE(after2.mid(Alternative), before2.mid(Alternative));
+    QCOMPARE(after2.mid(Alternative), QByteArray(50, ' '));
     QCOMPARE(Drugs[4].TradeName.text(), u"THIRD"_s);
     QCOMPARE(Drugs[4].Price.value(), 0.f);
     QCOMPARE(Drugs[1].Price.value(), 0.f);

@@ -35,12 +35,14 @@ QByteArray oldDrug(int n)
         .text(Alternative, 50, "LINKED " + QByteArray::number(n));
 }
 
-// Old drug n after an outside record with nothing but zero bytes in the fields the import reads.
+// Old drug n after an outside record with nothing but zero bytes in the fields the import reads:
+// a free record, whose alternative would otherwise pass to the next drug added there.
 RecordFixture emptiedDrug(int n)
 {
     return std::move(RecordFixture(DrugLength)
                          .raw(0, oldDrug(n))
                          .text(TradeName, 50, "")
+                         .text(Alternative, 50, "")
                          .fill(GenericName, 30, '\0')
                          .fill(Company, 40, '\0')
                          .single(Price, 0.f)
@@ -65,7 +67,7 @@ private slots:
     void normalise();
     void stripPackCount_data();
     void stripPackCount();
-    void importKeepsAlternativeAndReservedBytes();
+    void importKeepsReservedBytesAndTheSameDrugsAlternative();
     void refusesFilesOfNoWholeRecord_data();
     void refusesFilesOfNoWholeRecord();
     void failedWriteLeavesCatalogueAsItWas();
@@ -143,7 +145,7 @@ void TestDrugEye::stripPackCount()
     QCOMPARE(StripPackCount(name, word), expected);
 }
 
-void TestDrugEye::importKeepsAlternativeAndReservedBytes()
+void TestDrugEye::importKeepsReservedBytesAndTheSameDrugsAlternative()
 {
     TestProgram program;
     DrugStore &Drugs = program.state->Drugs;
@@ -181,7 +183,12 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
     const QString desktop = program.dir.filePath(u"Desktop"_s);
     QVERIFY(QDir().mkpath(desktop));
     const QString path = desktop + u"/DEB.Dll"_s;
-    QVERIFY(writeWholeFile(path, full + emptyName + arabic));
+    // The drug record 4 holds already, in other letter case: its alternative stays.
+    const QByteArray same = RecordFixture(EyeLength, '\0')
+                                .text(EyeName, 100, "Old Drug 4")
+                                .single(EyePrice, 99.f)
+                                .int16(EyeUnits, 7);
+    QVERIFY(writeWholeFile(path, full + emptyName + arabic + same));
 
     std::vector<DrugEyeRecord> records;
     QVERIFY(ReadDrugEyeFile(path, records).ok());
@@ -202,7 +209,8 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
                                      .int16(Units, 20)
                                      .text(Shape, 20, "FILM COATED TABLETS ")
                                      .text(Pharmacology, 100, "ANTIHISTAMINE")
-                                     .single(Strips, 2.f);
+                                     .single(Strips, 2.f)
+                                     .text(Alternative, 50, "");
     QCOMPARE(recordOf(written, 1, DrugLength), expected1);
     const QByteArray expected2 = emptiedDrug(2).text(GenericName, 30, "SOMETHING");
     QCOMPARE(recordOf(written, 2, DrugLength), expected2);
@@ -212,7 +220,13 @@ void TestDrugEye::importKeepsAlternativeAndReservedBytes()
                                      .single(Price, 31.75f)
                                      .int16(Units, 24);
     QCOMPARE(recordOf(written, 3, DrugLength), expected3);
-    // Past the end of the outside file: emptied, linked names and reserved bytes kept.
+    const QByteArray expected4 = emptiedDrug(4)
+                                     .text(TradeName, 50, "Old Drug 4")
+                                     .single(Price, 99.f)
+                                     .int16(Units, 7)
+                                     .text(Alternative, 50, "LINKED 4");
+    QCOMPARE(recordOf(written, 4, DrugLength), expected4);
+    // Past the end of the outside file: emptied, reserved bytes kept.
     const QByteArray expected5 = emptiedDrug(5);
     QCOMPARE(recordOf(written, 5, DrugLength), expected5);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&Drugs[1]), DrugLength), expected1);

@@ -10,6 +10,7 @@
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/drugs/FFFDOSE.h"
+#include "screens/drugs/FormDrugsEditor.h"
 #include "screens/people/FFFDoctor.h"
 #include "screens/people/FFFPat.h"
 #include "screens/people/FormDoctorData.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -120,7 +122,7 @@ private slots:
     void newScriptSaysWhyAChoiceCannotBeUsed();
     void everyBoxTakesWhatItsFieldHolds_data();
     void everyBoxTakesWhatItsFieldHolds();
-    void characterOutsideThePlaneIsOneQuestionMark();
+    void textTheCodePageCannotHoldIsNeverSaved();
 
 private:
     // Every file and folder a refused command must leave as it was.
@@ -375,6 +377,14 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds_data()
         QTest::addRow("doctor %s", qPrintable(box))
             << u"FormDoctorData"_s << box << width << u"    "_s;
     QTest::addRow("dose LLLgen") << u"FFFDOSE"_s << u"LLLgen"_s << 50 << QString();
+    for (const auto &[box, width] : {std::pair{u"TextDrugName"_s, 50},
+                                     {u"TextGenricName"_s, 30},
+                                     {u"TextCompany"_s, 40},
+                                     {u"TextShape"_s, 20},
+                                     {u"TextPharma"_s, 100},
+                                     {u"TextAlter"_s, 50}})
+        QTest::addRow("drug %s", qPrintable(box))
+            << u"FormDrugsEditor"_s << box << width << u"    "_s;
 }
 
 void TestStoredField::everyBoxTakesWhatItsFieldHolds()
@@ -388,6 +398,8 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
         window = std::make_unique<FormPatEdit>(*m_state);
     else if (form == u"FormDoctorData")
         window = std::make_unique<FormDoctorData>(*m_state);
+    else if (form == u"FormDrugsEditor")
+        window = std::make_unique<FormDrugsEditor>(*m_state);
     else
         window = std::make_unique<FFFDOSE>(*m_state);
     window->show();
@@ -399,14 +411,22 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
     showText(field, start, cursor);
     field->setFocus();
 
-    // A character beyond the plane counts once, as the field stores it.
+    // A character the code page cannot hold would read back as "?": it is refused where it is
+    // typed, and the tip under the box names it.
     typeKey(field, Emoji);
-    QCOMPARE(textOf(field), start.left(start.size() - 1) + Emoji + u'a');
-    QCOMPARE(cursorOf(field), cursor + 2);
+    typeKey(field, u"ñ"_s);
+    QCOMPARE(textOf(field), start);
+    QCOMPARE(cursorOf(field), cursor);
+    QVERIFY2(QToolTip::text().contains(u"\u2066ñ\u2069"_s), qPrintable(QToolTip::text()));
+
+    // The last character the field holds is taken, and no more.
+    typeKey(field, u"w"_s);
+    QCOMPARE(textOf(field), start.left(start.size() - 1) + u"wa"_s);
+    QCOMPARE(cursorOf(field), cursor + 1);
     typeKey(field, u"x"_s);
     typeKey(field, u"y"_s);
-    QCOMPARE(textOf(field), start.left(start.size() - 1) + Emoji + u'a');
-    QCOMPARE(cursorOf(field), cursor + 2);
+    QCOMPARE(textOf(field), start.left(start.size() - 1) + u"wa"_s);
+    QCOMPARE(cursorOf(field), cursor + 1);
 
     // Deleting and typing again stay possible at the limit.
     QTest::keyClick(field, Qt::Key_Backspace);
@@ -424,21 +444,31 @@ void TestStoredField::everyBoxTakesWhatItsFieldHolds()
     }
 }
 
-void TestStoredField::characterOutsideThePlaneIsOneQuestionMark()
+// Text that reaches a box without being typed there (an answer added to the chronic list) is
+// checked on saving: nothing is stored as "?" while the box shows the character.
+void TestStoredField::textTheCodePageCannotHoldIsNeverSaved()
 {
     FormPatEdit editor(*m_state);
     editor.show();
     QCOMPARE(editor.page(), 1);
-    auto *name = editor.findChild<QLineEdit *>(u"TttName"_s);
-    name->clear();
-    QTest::keyClicks(name, u"Mona"_s);
-    typeKey(name, Emoji);
-    QTest::keyClicks(name, u"Adel"_s);
+    const QByteArrayList before = snapshot();
+    answerInputBox(u"niño drops"_s);
+    click(&editor, u"Labutton4"_s);
+    auto *drugs = editor.findChild<QPlainTextEdit *>(u"TttChronicDRugs"_s);
+    QVERIFY(drugs->toPlainText().contains(u"niño drops"_s));
+    MessageBox::Recorder messages;
     click(&editor, u"CmdSave"_s);
-    QCOMPARE(readWholeFile(m_state->PatientTable.path()).left(50),
-             QByteArray("Mona?Adel").leftJustified(50, ' '));
-    // The box shows what was kept, not what was typed.
-    QCOMPARE(name->text(), u"Mona?Adel"_s);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts[0].contains(drugs->accessibleName())
+                 && messages.texts[0].contains(u"\u2066ñ\u2069"_s),
+             qPrintable(messages.texts[0]));
+    QCOMPARE(snapshot(), before);
+
+    // Written with the letter the code page holds, it is saved.
+    drugs->setPlainText(u"nino drops"_s);
+    click(&editor, u"CmdSave"_s);
+    QCOMPARE(messages.texts.size(), 1);
+    QCOMPARE(m_state->PatientTable[1].ChronicDrugs.text(), u"nino drops"_s);
 }
 
 QTEST_MAIN(TestStoredField)

@@ -67,12 +67,18 @@ private slots:
     void withoutADrugNothingIsWritten();
     void newOnAFullCatalogueSaysWhy();
     void cancelledSearchShowsNoDrug();
+    void untouchedSaveKeepsEveryByte();
+    void newDrugStartsWithoutALink();
+    void saveAfterAnImportKeepsTheImportedDrug_data();
+    void saveAfterAnImportKeepsTheImportedDrug();
     void alternativeIsLinkedOneWay();
     void closedAlternativeSearchChangesNothing_data();
     void closedAlternativeSearchChangesNothing();
     void genericCompletionListsCatalogueThenBuiltInNames();
     void pickedTradeNameIsMarkedAsACopy();
     void offeredValuesFromTheKeyboard();
+    void offeredValuesCloseWhenTheUserMovesOn_data();
+    void offeredValuesCloseWhenTheUserMovesOn();
     void drugEyeImportAsksAndReplaces();
     void drugEyeImportWithoutTheFile();
     void drugEyeImportRefusesABadFileAndAFailedWrite();
@@ -159,14 +165,22 @@ void TestFormDrugsEditor::saveStoresTheBoxes_data()
                                         << QByteArray("IBUPROFEN").leftJustified(30, ' ');
     QTest::newRow("alternative as typed") << u"TextAlter"_s << u"Profen"_s << Alternative
                                           << QByteArray("Profen").leftJustified(50, ' ');
-    QTest::newRow("price leading number")
-        << u"TextPrice"_s << u"12.5 LE"_s << Price << RecordFixture(4).single(0, 12.5f).bytes();
-    QTest::newRow("units rounded half to even")
-        << u"TextUnitsCount"_s << u"2.5"_s << Units << RecordFixture(2).int16(0, 2).bytes();
+    QTest::newRow("price with a decimal comma")
+        << u"TextPrice"_s << u"12,5"_s << Price << RecordFixture(4).single(0, 12.5f).bytes();
+    QTest::newRow("price in Arabic-Indic digits")
+        << u"TextPrice"_s << u"\u0669\u0665"_s << Price << RecordFixture(4).single(0, 95.f).bytes();
+    QTest::newRow("units") << u"TextUnitsCount"_s << u"20"_s << Units
+                           << RecordFixture(2).int16(0, 20).bytes();
+    QTest::newRow("price of words") << u"TextPrice"_s << u"abc"_s << Price << QByteArray();
+    QTest::newRow("price below 0") << u"TextPrice"_s << u"-5"_s << Price << QByteArray();
+    QTest::newRow("price with a currency")
+        << u"TextPrice"_s << u"12.5 LE"_s << Price << QByteArray();
+    QTest::newRow("units with a fraction")
+        << u"TextUnitsCount"_s << u"2.5"_s << Units << QByteArray();
     QTest::newRow("strips not stored")
         << u"TextStrips"_s << u"9"_s << Strips << RecordFixture(4).single(0, 2.f).bytes();
     QTest::newRow("units too many") << u"TextUnitsCount"_s << u"40000"_s << Units << QByteArray();
-    QTest::newRow("units too few") << u"TextUnitsCount"_s << u"-32769"_s << Units << QByteArray();
+    QTest::newRow("units below 0") << u"TextUnitsCount"_s << u"-1"_s << Units << QByteArray();
     QTest::newRow("price beyond a float") << u"TextPrice"_s << u"1e39"_s << Price << QByteArray();
 }
 
@@ -185,10 +199,17 @@ void TestFormDrugsEditor::saveStoresTheBoxes()
     if (stored.isEmpty()) {
         QCOMPARE(after, before);
         QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(box(boxName)->accessibleName()),
+                 qPrintable(messages.texts[0]));
+        QCOMPARE(box(boxName)->text(), typed);
         QCOMPARE(m_program->state->Drugs[3].UnitsCount.value(), qint16(14));
         return;
     }
     QVERIFY(messages.texts.isEmpty());
+    // The box shows what was stored, as the record reads back.
+    const QString shownAfterSave = box(boxName)->text();
+    m_editor->ShowPage(3);
+    QCOMPARE(box(boxName)->text(), shownAfterSave);
     QCOMPARE(after.mid(offset, stored.size()), stored);
     // Everything else is as it was, reserved bytes included.
     QByteArray expected = before;
@@ -246,6 +267,145 @@ void TestFormDrugsEditor::cancelledSearchShowsNoDrug()
     click(u"CmdSave"_s);
     QCOMPARE(storedRecord(3), before);
     QCOMPARE(messages.texts.size(), 1);
+}
+
+void TestFormDrugsEditor::untouchedSaveKeepsEveryByte()
+{
+    // The price box shows 12.34568; read back from the box, the price was saved rounded.
+    DrugStore &Drugs = m_program->state->Drugs;
+    Drugs[3].Price.setValue(12.345678f);
+    Drugs[3].GenericName.setText(u"amoxicillin  "_s);
+    QVERIFY(SaveDrug(Drugs, 3).ok());
+    QVERIFY(openEditor());
+    const QByteArray before = storedRecord(3);
+    MessageBox::Recorder messages;
+    click(u"CmdSave"_s);
+    QVERIFY(messages.texts.isEmpty());
+    QCOMPARE(storedRecord(3), before);
+    QCOMPARE(Drugs[3].Price.value(), 12.345678f);
+}
+
+void TestFormDrugsEditor::newDrugStartsWithoutALink()
+{
+    // An empty catalogue: drug 1 saved, then a name typed into record 2 and "..." pressed before
+    // Save. The link stayed in the free record, and the next drug added there, by the editor or
+    // by a drug list, printed "or PANADOL EXTRA 24 TABS".
+    DrugStore &Drugs = m_program->state->Drugs;
+    Drugs.clearAll();
+    QVERIFY(SaveDrug(Drugs, 1).ok());
+    QVERIFY(openEditor());
+    click(u"CustomButton1"_s);
+    box(u"TextDrugName"_s)->setText(u"panadol extra 24 tabs"_s);
+    click(u"CmdSave"_s);
+    click(u"CustomButton1"_s);
+    QCOMPARE(shown(), u"2"_s);
+    box(u"TextDrugName"_s)->setText(u"adol 500 tabs"_s);
+    const QByteArray file = readWholeFile(Drugs.path());
+    MessageBox::Recorder messages;
+    ModalScript noSearch;
+    noSearch.then<FFFDS>([](FFFDS *search) { search->reject(); });
+    click(u"BtnGEtAlter"_s);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts[0].contains(u"Save"_s), qPrintable(messages.texts[0]));
+    QVERIFY(!noSearch.finished());
+    QCOMPARE(readWholeFile(Drugs.path()), file);
+    QCOMPARE(box(u"TextDrugName"_s)->text(), u"adol 500 tabs"_s);
+
+    // A free record that holds a link from before (another program's file, an older copy of this
+    // one): New shows none, and the drug saved there has none.
+    Drugs[2].Alternative.setText(u"PANADOL EXTRA 24 TABS"_s);
+    Drugs[2].GenericName.setText(u"KEPT"_s);
+    QVERIFY(SaveDrug(Drugs, 2).ok());
+    click(u"CustomButton1"_s);
+    QCOMPARE(shown(), u"2"_s);
+    QCOMPARE(box(u"TextAlter"_s)->text(), QString());
+    box(u"TextDrugName"_s)->setText(u"adol 500 tabs"_s);
+    click(u"CmdSave"_s);
+    QCOMPARE(Drugs[2].TradeName.text(), u"ADOL 500 TABS"_s);
+    QCOMPARE(storedRecord(2).mid(Alternative, 50), QByteArray(50, ' '));
+    QCOMPARE(Drugs[2].GenericName.text(), u"KEPT"_s);
+
+    // Saved, the drug takes the link the user picks.
+    ModalScript pick;
+    pick.then<FFFDS>([](FFFDS *search) {
+        QTest::keyClicks(search->findChild<QLineEdit *>(u"Text1"_s), u"panadol"_s);
+        QTest::keyClick(search->findChild<QLineEdit *>(u"Text1"_s), Qt::Key_Down);
+        QTest::keyClick(search->findChild<RowList *>(u"List1"_s), Qt::Key_Return);
+    });
+    click(u"BtnGEtAlter"_s);
+    QTRY_VERIFY(pick.finished());
+    QCOMPARE(Drugs[2].Alternative.text(), u"PANADOL EXTRA 24 TABS"_s);
+}
+
+void TestFormDrugsEditor::saveAfterAnImportKeepsTheImportedDrug_data()
+{
+    QTest::addColumn<QString>("import");
+    QTest::addColumn<bool>("newDrug"); // the editor shows the free record New opens
+    QTest::newRow("drug index") << u"drug index"_s << false;
+    QTest::newRow("drug list, prices") << u"prices"_s << false;
+    QTest::newRow("drug list, new drugs") << u"add"_s << true;
+}
+
+// The editor showed a drug, the user typed in a box, then imported: Save wrote the boxes, read
+// before the import, over the imported drug.
+void TestFormDrugsEditor::saveAfterAnImportKeepsTheImportedDrug()
+{
+    QFETCH(QString, import);
+    QFETCH(bool, newDrug);
+    QVERIFY(openEditor());
+    if (newDrug)
+        click(u"CustomButton1"_s);
+    const int n = newDrug ? 4 : 3;
+    QCOMPARE(shown(), QString::number(n));
+    box(u"TextCompany"_s)->setText(u"TYPED BEFORE"_s);
+
+    const QString path
+        = m_program->dir.filePath(import == u"drug index" ? u"DEB.Dll"_s : u"list.csv"_s);
+    if (import == u"drug index") {
+        QByteArray eye;
+        for (const QByteArray name : {"ACCOLATE 20MG", "ACTOS 15MG", "ACCOLATE 40MG"})
+            eye += RecordFixture(EyeLength).text(EyeName, 100, name).single(EyePrice, 50.f);
+        QVERIFY(writeWholeFile(path, eye));
+    } else {
+        QVERIFY(writeWholeFile(path, "name,price\naugmentin 1gm,50\nnew drug,50\n"));
+    }
+    MessageBox::Recorder messages;
+    messages.answers = {true};
+    ModalScript script;
+    script.then<QFileDialog>([path](QFileDialog *chooser) {
+        // Typed as a user would: the dialog's list of the folder fills in later.
+        chooser->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(path);
+        static_cast<QDialog *>(chooser)->accept();
+    });
+    if (import != u"drug index") {
+        script.then<FormCsvImport>([import](FormCsvImport *screen) {
+            auto *name = screen->findChild<QComboBox *>(u"CmbTradeName"_s);
+            auto *price = screen->findChild<QComboBox *>(u"CmbPrice"_s);
+            name->setCurrentIndex(name->findData(0));
+            price->setCurrentIndex(price->findData(1));
+            QTest::mouseClick(screen->findChild<Labutton *>(
+                                  import == u"prices" ? u"BtnUpdatePrices"_s : u"BtnAddNew"_s),
+                              Qt::LeftButton);
+            screen->reject();
+        });
+    }
+    m_editor
+        ->findChild<QAction *>(import == u"drug index" ? u"mnu_file_importfrom_drugeye"_s
+                                                       : u"mnu_file_importfrom_csv"_s)
+        ->trigger();
+    QTRY_VERIFY(script.finished());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // The boxes show the drug as imported, and the user is told what they had typed is gone.
+    const DrugRecord imported = m_program->state->Drugs[n];
+    QCOMPARE(storedRecord(n), QByteArray(reinterpret_cast<const char *>(&imported), DrugLength));
+    QVERIFY(imported.Price.value() == 50.f);
+    QCOMPARE(box(u"TextDrugName"_s)->text(), imported.TradeName.text());
+    QCOMPARE(box(u"TextCompany"_s)->text(), imported.Company.text());
+    QVERIFY2(messages.texts.last().contains(u"التعديلات"_s), qPrintable(messages.texts.last()));
+
+    click(u"CmdSave"_s);
+    QCOMPARE(storedRecord(n), QByteArray(reinterpret_cast<const char *>(&imported), DrugLength));
 }
 
 void TestFormDrugsEditor::alternativeIsLinkedOneWay()
@@ -396,6 +556,39 @@ void TestFormDrugsEditor::offeredValuesFromTheKeyboard()
     QVERIFY(!helper->isVisible());
     QTest::keyRelease(name, Qt::Key_G);
     QVERIFY(helper->isVisible());
+}
+
+void TestFormDrugsEditor::offeredValuesCloseWhenTheUserMovesOn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Tab") << u"Tab"_s;
+    QTest::newRow("click in another box") << u"box"_s;
+    QTest::newRow("click on a caption") << u"caption"_s;
+}
+
+// Left open, the list covered the boxes below: what was typed went into a box the user could not
+// see, and a click meant for the Company box picked a generic name.
+void TestFormDrugsEditor::offeredValuesCloseWhenTheUserMovesOn()
+{
+    QFETCH(QString, way);
+    QVERIFY(openEditor());
+    auto *generic = box(u"TextGenricName"_s);
+    auto *helper = m_editor->findChild<QWidget *>(u"PPPHelper"_s);
+    generic->clear();
+    generic->setFocus();
+    QTest::keyClicks(generic, u"am"_s);
+    QVERIFY(helper->isVisible());
+    if (way == u"Tab") {
+        QTest::keyClick(generic, Qt::Key_Tab);
+        QVERIFY(!generic->hasFocus());
+    } else if (way == u"box") {
+        QTest::mouseClick(box(u"TextCompany"_s), Qt::LeftButton);
+        QVERIFY(box(u"TextCompany"_s)->hasFocus());
+    } else {
+        QTest::mouseClick(m_editor->findChild<QLabel *>(u"Label2"_s), Qt::LeftButton);
+    }
+    QVERIFY(!helper->isVisible());
+    QCOMPARE(generic->text(), u"am"_s);
 }
 
 void TestFormDrugsEditor::drugEyeImportAsksAndReplaces()
