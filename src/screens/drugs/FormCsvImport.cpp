@@ -256,8 +256,8 @@ void FormCsvImport::run(bool prices)
               .arg(DrugsInUse(m_state.Drugs));
     if (!MessageBox::ask(this,
                          question
-                             + QStringLiteral("\nستحفظ نسخة من القائمة الحالية بجانبها قبل "
-                                              "التغيير.\nهل تريد المتابعة؟"))) {
+                             + QStringLiteral("\nستحفظ نسخة من القائمة الحالية في مجلد النسخ "
+                                              "الاحتياطية قبل التغيير.\nهل تريد المتابعة؟"))) {
         return;
     }
     CommitCatalogue(m_state, this, std::move(next), report);

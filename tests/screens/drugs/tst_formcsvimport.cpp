@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/RecordFixture.h"
 #include "common/TestProgram.h"
+#include "core/app/BackupTree.h"
+#include "core/drugs/ModDrugs.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/drugs/FormCsvImport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -33,6 +37,8 @@ private slots:
     void columnHeadedWithAFieldCaptionIsChosen();
     void captionCountsTheDataRows_data();
     void captionCountsTheDataRows();
+    void doneMessageNamesWhereTheCopiesAre_data();
+    void doneMessageNamesWhereTheCopiesAre();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -120,6 +126,53 @@ void TestFormCsvImport::captionCountsTheDataRows()
     QVERIFY2(caption->text().startsWith(rows(withoutHeadings)), qPrintable(caption->text()));
     screen.findChild<QCheckBox *>(u"ChkHeadings"_s)->setChecked(true);
     QVERIFY(caption->text().startsWith(rows(withHeadings)));
+}
+
+void TestFormCsvImport::doneMessageNamesWhereTheCopiesAre_data()
+{
+    QTest::addColumn<bool>("treeWritable");
+    QTest::newRow("in the backup tree and beside the catalogue") << true;
+    QTest::newRow("beside the catalogue only") << false;
+}
+
+void TestFormCsvImport::doneMessageNamesWhereTheCopiesAre()
+{
+    QFETCH(bool, treeWritable);
+    ProgramState &state = *m_program->state;
+    QVERIFY(writeWholeFile(state.Drugs.path(), QByteArray(1433, ' ')));
+    QVERIFY(LoadDrugs(state.Drugs).ok());
+    const QByteArray before = readWholeFile(state.Drugs.path());
+    // A regular file where the backup tree would start: nothing can be made below it.
+    QVERIFY(QDir().mkpath(state.backupRoot));
+    if (!treeWritable)
+        QVERIFY(writeWholeFile(state.backupRoot + u"Quorvel_backup"_s, "in the way"));
+
+    FormCsvImport screen(state, ParseCsv("name\nPanadol\n"));
+    choose(screen, u"CmbTradeName"_s, 0);
+    MessageBox::Recorder messages;
+    messages.answers = {true};
+    QTest::mouseClick(screen.findChild<Labutton *>(u"BtnAddNew"_s), Qt::LeftButton);
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts[0].contains(u"مجلد النسخ الاحتياطية"_s));
+    const QString done = messages.texts[1];
+    QVERIFY2(done.contains(u"تمت إضافة 1 دواء"_s), qPrintable(done));
+    QCOMPARE(state.Drugs[1].TradeName.text(), u"PANADOL"_s);
+
+    const QString beside = state.folders.dataFile(u"Remede-20240315-140500.bak"_s);
+    const QString inTree = Backup::CatalogueFolder(state) + u"Remede-20240315-140500.bak"_s;
+    QCOMPARE(readWholeFile(beside), before);
+    QVERIFY2(done.contains(MessageBox::path(beside)), qPrintable(done));
+    if (treeWritable) {
+        QCOMPARE(readWholeFile(inTree), before);
+        QVERIFY2(done.contains(MessageBox::path(inTree)), qPrintable(done));
+        QVERIFY(!done.contains(u"لم يمكن"_s));
+    } else {
+        QVERIFY(!QFileInfo::exists(inTree));
+        QVERIFY2(done.contains(u"ولم يمكن حفظها في مجلد النسخ الاحتياطية\n"_s
+                               + MessageBox::path(state.backupRoot + u"Quorvel_backup"_s)),
+                 qPrintable(done));
+        QVERIFY(done.contains(u"ستبقى بجانب قائمة الأدوية"_s));
+    }
 }
 
 QTEST_MAIN(TestFormCsvImport)
