@@ -85,6 +85,27 @@ Row readRow(const QStringList &cells, const CsvMapping &mapping, bool emptyIsZer
     return row;
 }
 
+// A long name is a readable row whose name differs from an earlier readable row's, of the same
+// key, only past the stored 50 characters.
+void checkLongNames(const CsvTable &table, const CsvMapping &mapping, bool emptyIsZero,
+                    const CsvImportSummary &summary)
+{
+    for (const CsvLongName &longName : summary.longNames) {
+        const qsizetype row = table.lines.indexOf(longName.line);
+        const qsizetype earlier = table.lines.indexOf(longName.earlierLine);
+        FUZZ_CHECK(row >= 0 && earlier >= 0 && earlier < row);
+        const Row read = readRow(table.rows[row], mapping, emptyIsZero);
+        const Row first = readRow(table.rows[earlier], mapping, emptyIsZero);
+        FUZZ_CHECK(read.readable && first.readable && read.key == first.key);
+        const QString name = fieldText(table.rows[row], mapping[CsvField::TradeName]).simplified();
+        FUZZ_CHECK(longName.name == name);
+        FUZZ_CHECK(
+            name.compare(fieldText(table.rows[earlier], mapping[CsvField::TradeName]).simplified(),
+                         Qt::CaseInsensitive)
+            != 0);
+    }
+}
+
 // Adding: every new drug goes into a slot that was free, holds the fields of the first readable
 // row of its name, cut to the record's fields, and every row is counted once.
 void checkAdd(const DrugStore &before, const DrugStore &after, const CsvTable &table,
@@ -100,9 +121,10 @@ void checkAdd(const DrugStore &before, const DrugStore &after, const CsvTable &t
     int rows = 0;
     for (qsizetype i = headings ? 1 : 0; i < table.rows.size(); ++i)
         rows += readRow(table.rows[i], mapping, true).blank ? 0 : 1;
-    FUZZ_CHECK(summary.added + summary.duplicates + summary.notFitting
+    FUZZ_CHECK(summary.added + summary.duplicates + summary.longNames.size() + summary.notFitting
                    + summary.unreadableLines.size()
                == rows);
+    checkLongNames(table, mapping, true, summary);
     FUZZ_CHECK(summary.updated == 0 && summary.unchanged == 0 && summary.notFound == 0);
 
     int added = 0;
@@ -156,7 +178,8 @@ void checkPrices(const DrugStore &before, const DrugStore &after, const CsvTable
         else
             first.insert(row.key, row.price);
     }
-    FUZZ_CHECK(summary.duplicates == repeated);
+    FUZZ_CHECK(summary.duplicates + summary.longNames.size() == repeated);
+    checkLongNames(table, mapping, false, summary);
     FUZZ_CHECK(rows == summary.unreadableLines.size() + repeated + int(first.size()));
     int matched = 0;
     QSet<QString> found;

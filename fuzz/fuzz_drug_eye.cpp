@@ -131,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // past the last record are kept.
     const QByteArray nextBytes = QByteArray(reinterpret_cast<const char *>(&next[1]),
                                             qsizetype(Capacity) * DrugRecord::Length);
-    const CatalogueReplacement replaced
-        = ReplaceDrugCatalogue(drugs, std::move(next), QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    // Without a backup tree the copy stays beside the catalogue, where each run removes it.
+    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+        drugs, std::move(next), QDateTime(QDate(2024, 3, 15), QTime(14, 5)), QString());
     FUZZ_CHECK(replaced.status.ok());
     FUZZ_CHECK(Fuzz::readFile(replaced.backupPath) == oldFile);
     const QByteArray written = Fuzz::readFile(drugs.path());

@@ -260,6 +260,13 @@ int main(int argc, char **argv)
                   "\"=cmd\"\"x\"\"\",-2\r\npanadol 500 MG TAB,9\r\n",
                   {0, -1, -1, 1, -1, -1, -1}, 2)
               .bytes());
+    // Names that differ only past the catalogue's 50 characters, one of them repeated.
+    const QByteArray fifty = "DEXTROSE 5% & SODIUM CHLORIDE 0.9% (OTSUKA) I.V. I";
+    write(folder, u"fuzz_drug_csv"_s, u"long-names"_s,
+          csvSeed("name,price\n" + fifty + "NF. 250 ML,2\n" + fifty + "NF. 500 ML,3\n" + fifty
+                      + "nf.  500   ml,4\n" + fifty + ",6\n",
+                  {0, -1, -1, 1, -1, -1, -1}, 1)
+              .bytes());
     write(
         folder, u"fuzz_drug_csv"_s, u"arabic"_s,
         csvSeed(Kolvo::EncodeCp1256(u"دواء\tسعر\r\nبنادول\t5\r\n"_s), {0, -1, -1, 1, -1, -1, -1}, 0)

@@ -15,6 +15,8 @@ struct TestProgram
         QDir().mkpath(dir.filePath(QStringLiteral("Clinic/images/pat")));
         state = std::make_unique<ProgramState>(dir.filePath(QStringLiteral("Clinic")),
                                                QStringLiteral("Quorvel"), clock);
+        // Backups (and the catalogue copies of imports) go into the test's folder, not the home.
+        state->backupRoot = dir.filePath(QStringLiteral("home")) + u'/';
     }
 
     QTemporaryDir dir;

@@ -4,6 +4,10 @@
 #include "core/app/ProgramState.h"
 #include "core/app/SingleCopyLock.h"
 #include "core/common/Files.h"
+#include "core/drugs/CatalogueReplace.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +16,19 @@ namespace Backup {
 QString TreeFolder(const ProgramState &state)
 {
     return Kolvo::NormalisePath(state.backupRoot) + state.programName + u"_backup/"_s;
+}
+
+QString CatalogueFolder(const ProgramState &state)
+{
+    if (state.backupRoot.isEmpty())
+        return QString();
+    QString folder = TreeFolder(state) + u"Catalogue/"_s;
+    // Named as the hour folders name the program folder, so that two program folders on one
+    // drive keep their catalogues apart.
+    const QString program = QFileInfo(QDir::cleanPath(state.folders.ProgramFolder)).fileName();
+    if (!program.isEmpty())
+        folder += program + u'/';
+    return folder;
 }
 
 QString PrepareHourFolder(const ProgramState &state)
@@ -32,9 +49,21 @@ FolderCopy ProgramFolderCopy(const ProgramState &state)
 {
     FolderCopy copy(state.folders.ProgramFolder, PrepareHourFolder(state));
     copy.exclude(TreeFolder(state));
-    copy.excludeFiles([](const QString &relativePath) {
-        return SingleCopyLock::isLockFile(relativePath,
-                                          QString::fromUtf16(ProgramState::ProperName));
+    const QDir program(state.folders.ProgramFolder);
+    const QString catalogue = state.Drugs.path();
+    const QString catalogueFolder = program.relativeFilePath(QFileInfo(catalogue).absolutePath());
+    const QString copies = CatalogueFolder(state);
+    copy.excludeFiles([=](const QString &relativePath) {
+        if (SingleCopyLock::isLockFile(relativePath, QString::fromUtf16(ProgramState::ProperName)))
+            return true;
+        const QFileInfo file(relativePath);
+        if (copies.isEmpty() || file.path() != catalogueFolder
+            || !IsCatalogueCopyName(file.fileName(), catalogue))
+            return false;
+        // An import gives each copy a name taken in neither place and writes it whole, so a file
+        // of that name and size in the tree is this copy.
+        const QFileInfo inTree(copies + file.fileName());
+        return inTree.isFile() && inTree.size() == QFileInfo(program.filePath(relativePath)).size();
     });
     return copy;
 }

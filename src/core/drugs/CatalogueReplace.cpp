@@ -2,13 +2,116 @@
 #include "core/drugs/CatalogueReplace.h"
 
 #include "core/common/FileWriter.h"
+#include "core/common/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
 constexpr qint64 TailChunk = 1 << 20;
+
+// stem.bak, or stem-2.bak, stem-3.bak ... : the first name found in none of the folders.
+QString freeName(const QString &stem, const QStringList &folders)
+{
+    QString name = stem + u".bak"_s;
+    const auto taken = [&folders](const QString &candidate) {
+        for (const QString &folder : folders) {
+            if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(candidate)))
+                return true;
+        }
+        return false;
+    };
+    for (int n = 2; taken(name); ++n)
+        name = stem + u'-' + QString::number(n) + u".bak"_s;
+    return name;
+}
+
+// Makes the folder and those above it that are missing; the failure names the level that could
+// not be made.
+IoStatus makeFolder(const QString &folder)
+{
+    QStringList missing;
+    for (QString level = QDir::cleanPath(folder); !QFileInfo(level).isDir();) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    for (const QString &level : std::as_const(missing)) {
+        IoStatus status;
+        if (!Kolvo::EnsureFolder(level, &status) && !QFileInfo(level).isDir()) {
+            return status ? IoStatus::failure(level, u"The folder could not be created"_s) : status;
+        }
+    }
+    return {};
+}
+
+// Whether two regular files hold the same bytes, read piece by piece and no further than the
+// size they were found to have.
+bool sameBytes(const QString &first, const QString &second)
+{
+    if (!Kolvo::CheckRegularFile(first) || !Kolvo::CheckRegularFile(second))
+        return false;
+    const qint64 size = QFileInfo(first).size();
+    if (QFileInfo(second).size() != size)
+        return false;
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    for (qint64 done = 0; done < size;) {
+        const qint64 piece = qMin(TailChunk, size - done);
+        const QByteArray pieceA = a.read(piece);
+        if (pieceA.size() != piece || b.read(piece) != pieceA)
+            return false;
+        done += piece;
+    }
+    return true;
+}
+
+// The catalogue's copies beside it, the newest left out.
+QStringList earlierCopies(const QString &cataloguePath, const QString &newest)
+{
+    QStringList copies;
+    const auto filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+    for (const QFileInfo &copy :
+         QFileInfo(cataloguePath).dir().entryInfoList(filters, QDir::Name)) {
+        if (IsCatalogueCopyName(copy.fileName(), cataloguePath)
+            && copy.absoluteFilePath() != QFileInfo(newest).absoluteFilePath())
+            copies << copy.absoluteFilePath();
+    }
+    return copies;
+}
+
+// Each copy goes into the tree (unless the tree holds its bytes already under its name) and is
+// then removed from beside the catalogue. Returns the copies that stay.
+QStringList moveIntoTree(const QStringList &copies, const QString &copiesFolder)
+{
+    QStringList kept;
+    const QDir tree(copiesFolder);
+    for (const QString &copy : copies) {
+        const QFileInfo info(copy);
+        QString twin = tree.filePath(info.fileName());
+        if (QFileInfo::exists(twin) && !sameBytes(copy, twin)) {
+            // Another copy under that name (a program folder restored from elsewhere): this one
+            // goes in under a name of its own.
+            twin = tree.filePath(freeName(info.completeBaseName(), {copiesFolder}));
+        }
+        if (!QFileInfo::exists(twin) && !Kolvo::CopyFileSafely(copy, twin)) {
+            kept << copy;
+            continue;
+        }
+        Kolvo::DeleteFileForce(copy);
+    }
+    return kept;
+}
+
 } // namespace
 
 int DrugsInUse(const DrugStore &Drugs)
@@ -24,18 +127,26 @@ QString CatalogueTemporaryPath(const QString &cataloguePath)
     return cataloguePath + QStringLiteral(".new");
 }
 
-QString CatalogueBackupPath(const QString &cataloguePath, const QDateTime &now)
+QString CatalogueBackupPath(const QString &cataloguePath, const QDateTime &now,
+                            const QString &copiesFolder)
 {
     const QFileInfo info(cataloguePath);
-    const QString stem = info.dir().filePath(info.completeBaseName() + u'-'
-                                             + now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    QString candidate = stem + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = stem + u'-' + QString::number(n) + QStringLiteral(".bak");
-    return candidate;
+    const QString stem = info.completeBaseName() + u'-' + now.toString(u"yyyyMMdd-HHmmss"_s);
+    // A name of its own in the tree too, where the copies of every import stay.
+    return info.dir().filePath(freeName(stem, {info.path(), copiesFolder}));
 }
 
-CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, const QDateTime &now)
+bool IsCatalogueCopyName(const QString &fileName, const QString &cataloguePath)
+{
+    const QRegularExpression pattern(
+        u"^"_s + QRegularExpression::escape(QFileInfo(cataloguePath).completeBaseName())
+            + u"-\\d{8}-\\d{6}(-\\d+)?\\.bak$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, const QDateTime &now,
+                                          const QString &copiesFolder)
 {
     CatalogueReplacement result;
     const QString path = Drugs.path();
@@ -53,12 +164,25 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
             result.status = IoStatus::failure(path, old.errorString());
             return result;
         }
-        const QString backup = CatalogueBackupPath(path, now);
+        const QString backup = CatalogueBackupPath(path, now, copiesFolder);
         if (IoStatus copied = Kolvo::CopyFileSafely(path, backup); !copied) {
             result.status = copied;
             return result;
         }
         result.backupPath = backup;
+        // The import goes on without the tree: the copy beside the catalogue is whole, and the
+        // caller says where it stayed.
+        if (copiesFolder.isEmpty()) {
+            result.treeStatus
+                = IoStatus::failure(QString(), u"لم يحدد مكان لمجلد النسخ الاحتياطية"_s);
+        } else if (IoStatus made = makeFolder(copiesFolder); !made) {
+            result.treeStatus = made;
+        } else {
+            const QString inTree = QDir(copiesFolder).filePath(QFileInfo(backup).fileName());
+            result.treeStatus = Kolvo::CopyFileSafely(backup, inTree);
+            if (result.treeStatus)
+                result.treePath = inTree;
+        }
     }
 
     const QByteArrayView records(reinterpret_cast<const char *>(&next[1]),
@@ -95,5 +219,11 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
         return result;
     }
     Drugs = std::move(next);
+    if (!result.backupPath.isEmpty()) {
+        const QStringList earlier = earlierCopies(path, result.backupPath);
+        // A tree that did not take the newest copy is not tried again for the older ones.
+        result.keptBeside
+            = result.treePath.isEmpty() ? earlier : moveIntoTree(earlier, copiesFolder);
+    }
     return result;
 }

@@ -195,6 +195,50 @@ void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &
     }
 }
 
+// The name as the catalogue would store it, cut to width characters (not cut for -1), and as it
+// reads back, letter case ignored.
+QString storedNameKey(QStringView name, qsizetype width)
+{
+    // Through the code page, as the name is stored: a character it cannot hold is stored as "?".
+    const QString stored = Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(name.toString().simplified()));
+    // Spaces collapsed again after the NULs are gone: the stored name shows "A \0 B" as "A  B",
+    // whose key must be the key of the name it was stored from.
+    const QStringView kept = width < 0 ? QStringView(stored) : QStringView(stored).left(width);
+    return Kolvo::CleanText(kept).simplified().toCaseFolded();
+}
+
+// The trade names of a list's rows so far. A row whose key an earlier row has is a repeat only
+// when its whole name is the same: "DEXTROSE 5% ... 250 ML" and "... 500 ML" differ past the
+// field's 50 characters, and the catalogue can hold only one drug of that key.
+class NamesInList
+{
+public:
+    // False for a key no earlier row had; otherwise counts the row as a duplicate or a long name.
+    bool repeated(const QString &key, const QStringList &row, const CsvMapping &mapping, int line,
+                  CsvImportSummary &summary)
+    {
+        const QString name = cell(row, mapping[CsvField::TradeName]);
+        const QString whole = storedNameKey(name, -1);
+        const auto first = m_firstLines.constFind(key);
+        if (first == m_firstLines.cend()) {
+            m_firstLines.insert(key, line);
+            m_wholeNames.insert(whole);
+            return false;
+        }
+        if (m_wholeNames.contains(whole)) {
+            ++summary.duplicates;
+        } else {
+            m_wholeNames.insert(whole);
+            summary.longNames.append({line, *first, name.simplified()});
+        }
+        return true;
+    }
+
+private:
+    QHash<QString, int> m_firstLines; // the line of the first row of each key
+    QSet<QString> m_wholeNames;
+};
+
 } // namespace
 
 CsvTable ParseCsv(QByteArrayView bytes)
@@ -365,13 +409,7 @@ QString CsvFieldKey(CsvField field)
 
 QString DrugNameKey(QStringView name)
 {
-    // Through the code page, as the name is stored: a character it cannot hold is stored as "?".
-    const QString stored = Kolvo::DecodeCp1256(Kolvo::EncodeCp1256(name.toString().simplified()));
-    // Spaces collapsed again after the NULs are gone: the stored name shows "A \0 B" as "A  B",
-    // whose key must be the key of the name it was stored from.
-    return Kolvo::CleanText(QStringView(stored).left(decltype(DrugRecord::TradeName)::Width))
-        .simplified()
-        .toCaseFolded();
+    return storedNameKey(name, decltype(DrugRecord::TradeName)::Width);
 }
 
 CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
@@ -381,7 +419,7 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
     if (mapping[CsvField::TradeName] < 0 || mapping[CsvField::Price] < 0)
         return summary;
     const QHash<QString, QList<int>> byName = catalogueByName(Drugs);
-    QSet<QString> seen;
+    NamesInList seen;
     forEachRow(table, firstRowHeadings, summary, mapping,
                [&](const QStringList &row, const QString &name, int line) {
                    const std::optional<float> price
@@ -391,11 +429,8 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
                        return;
                    }
                    const QString key = DrugNameKey(name);
-                   if (seen.contains(key)) {
-                       ++summary.duplicates;
+                   if (seen.repeated(key, row, mapping, line, summary))
                        return;
-                   }
-                   seen.insert(key);
                    const auto found = byName.constFind(key);
                    if (found == byName.cend()) {
                        ++summary.notFound;
@@ -424,6 +459,7 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const 
         if (!Drugs[n].isFree())
             known.insert(DrugNameKey(Drugs[n].TradeName.text()));
     }
+    NamesInList seen;
     int nextFree = 1;
     forEachRow(table, firstRowHeadings, summary, mapping,
                [&](const QStringList &row, const QString &name, int line) {
@@ -438,11 +474,14 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const 
                        return;
                    }
                    const QString key = DrugNameKey(name);
+                   if (seen.repeated(key, row, mapping, line, summary))
+                       return;
+                   // The catalogue holds only the first 50 characters: a row whose name begins
+                   // as a stored drug's is taken as that drug.
                    if (known.contains(key)) {
                        ++summary.duplicates;
                        return;
                    }
-                   known.insert(key);
                    while (nextFree <= Drugs.capacity() && !Drugs[nextFree].isFree())
                        ++nextFree;
                    if (nextFree > Drugs.capacity()) {
@@ -465,6 +504,46 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const 
     return summary;
 }
 
+namespace {
+
+// Every line number, up to a bound, and the first names whole: enough to find them in the file,
+// few enough for a message that fits on the screen.
+QString longNamesText(const QList<CsvLongName> &longNames)
+{
+    constexpr int NumbersShown = 50;
+    constexpr int NamesShown = 20;
+    constexpr int NameLength = 100;
+    QStringList numbers;
+    for (const CsvLongName &row : longNames.mid(0, NumbersShown))
+        numbers << Kolvo::LeftToRight(QString::number(row.line));
+    QString list = numbers.join(QStringLiteral("، "));
+    if (longNames.size() > NumbersShown)
+        list += QStringLiteral(" ...");
+    QStringList lines;
+    lines << QStringLiteral("أسماء لا تختلف عن اسم سابق إلا بعد الحرف الخمسين، تم تخطيها: %1 "
+                            "(الأسطر: %2)")
+                 .arg(Kolvo::LeftToRight(QString::number(longNames.size())), list);
+    lines << QStringLiteral("الاسم التجاري في قائمة الأدوية يتسع لـ %1 حرفا، فيُقرأ كل منها "
+                            "والاسم السابق اسما واحدا: اختصرها في الملف حتى يختلف كل اسم عن غيره "
+                            "في أول %1 حرفا.")
+                 .arg(Kolvo::LeftToRight(QString::number(decltype(DrugRecord::TradeName)::Width)));
+    for (const CsvLongName &row : longNames.mid(0, NamesShown)) {
+        QString name = row.name.left(NameLength);
+        if (row.name.size() > NameLength)
+            name += QStringLiteral("...");
+        if (Kolvo::TextDirection(name, Qt::RightToLeft) == Qt::LeftToRight)
+            name = Kolvo::LeftToRight(name);
+        lines << QStringLiteral("السطر %1 (مثل السطر %2): %3")
+                     .arg(Kolvo::LeftToRight(QString::number(row.line)),
+                          Kolvo::LeftToRight(QString::number(row.earlierLine)), name);
+    }
+    if (longNames.size() > NamesShown)
+        lines << QStringLiteral("...");
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 QString CsvSummaryText(const CsvImportSummary &summary, bool prices)
 {
     QStringList lines;
@@ -480,7 +559,10 @@ QString CsvSummaryText(const CsvImportSummary &summary, bool prices)
                      .arg(MaxDrugs)
                      .arg(summary.notFitting);
     }
-    lines << QStringLiteral("مكررة تم تخطيها: %1").arg(summary.duplicates);
+    lines << QStringLiteral("مكررة بنفس الاسم تم تخطيها: %1")
+                 .arg(Kolvo::LeftToRight(QString::number(summary.duplicates)));
+    if (!summary.longNames.isEmpty())
+        lines << longNamesText(summary.longNames);
     if (summary.unreadableLines.isEmpty()) {
         lines << QStringLiteral("صفوف غير مقروءة: 0");
     } else {

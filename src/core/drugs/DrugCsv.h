@@ -71,12 +71,23 @@ struct CsvMapping
 // stored from.
 QString DrugNameKey(QStringView name);
 
+// A row skipped because its trade name differs from an earlier row's only past the field's 50
+// characters: stored, the two names would be one, so the catalogue cannot hold both drugs.
+struct CsvLongName
+{
+    int line = 0; // the row's line in the file
+    int earlierLine = 0; // the line of the earlier row with the same first 50 characters
+    QString name; // the whole name as the file has it, on one line
+};
+
 struct CsvImportSummary
 {
     int updated = 0; // drugs whose price changed
     int unchanged = 0; // drugs found with the same price
     int added = 0;
-    int duplicates = 0; // rows repeating an earlier row, or (when adding) a drug already there
+    // Rows whose whole name repeats an earlier row's, or (when adding) names a drug already there.
+    int duplicates = 0;
+    QList<CsvLongName> longNames; // rows differing from an earlier row only past 50 characters
     int notFound = 0; // price rows naming no drug of the catalogue
     int notFitting = 0; // new drugs for which no free record was left
     QList<int> unreadableLines; // rows without a name, or with a price or units not a number
@@ -85,7 +96,8 @@ struct CsvImportSummary
 };
 
 // Sets the price of every drug whose trade name matches a row. The first row naming a drug
-// decides its price; later rows naming it count as duplicates.
+// decides its price; later rows naming it count as duplicates, or as long names when their names
+// differ from the first row's past the field's width.
 CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings);
 // Puts every row whose trade name is not in the catalogue into the lowest free record: names and

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/drugs/DrugImport.h"
 
+#include "core/app/BackupTree.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
@@ -36,14 +37,48 @@ QString chooseDrugEyeFile(QWidget *parent, const QString &desktopFolder)
         QStringLiteral("DEB.Dll (*.dll *.Dll *.DLL);;كل الملفات (*)"));
 }
 
+// Where the copies of the old catalogue are, as they really are.
+QString copiesText(const CatalogueReplacement &replaced)
+{
+    if (replaced.backupPath.isEmpty())
+        return QString();
+    if (!replaced.treePath.isEmpty()) {
+        QString text
+            = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة في مجلد النسخ "
+                             "الاحتياطية:\n%1\nوبجانب قائمة الأدوية حتى الاستيراد "
+                             "التالي:\n%2")
+                  .arg(MessageBox::path(replaced.treePath), MessageBox::path(replaced.backupPath));
+        if (!replaced.keptBeside.isEmpty()) {
+            text += QStringLiteral("\nوتعذر نقل %1 نسخة أقدم إلى مجلد النسخ الاحتياطية، فبقيت "
+                                   "بجانب قائمة الأدوية.")
+                        .arg(Kolvo::LeftToRight(QString::number(replaced.keptBeside.size())));
+        }
+        return text;
+    }
+    const IoStatus &tree = replaced.treeStatus;
+    QString text = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة بجانبها:\n%1\n"
+                                  "ولم يمكن حفظها في مجلد النسخ الاحتياطية")
+                       .arg(MessageBox::path(replaced.backupPath));
+    if (!tree.path().isEmpty())
+        text += u'\n' + MessageBox::path(tree.path());
+    text += QStringLiteral("\nالسبب: %1").arg(tree.reason());
+    text += replaced.keptBeside.isEmpty()
+        ? QStringLiteral("\nستبقى بجانب قائمة الأدوية، وتنقل إلى مجلد النسخ الاحتياطية عند "
+                         "الاستيراد التالي.")
+        : QStringLiteral("\nستبقى هي و%1 نسخة أقدم بجانب قائمة الأدوية، وتنقل إلى مجلد النسخ "
+                         "الاحتياطية عند الاستيراد التالي.")
+              .arg(Kolvo::LeftToRight(QString::number(replaced.keptBeside.size())));
+    return text;
+}
+
 } // namespace
 
 bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
                      const QString &doneText)
 {
     Kolvo::ShowHourglass();
-    const CatalogueReplacement replaced
-        = ReplaceDrugCatalogue(state.Drugs, std::move(next), state.clock.now());
+    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+        state.Drugs, std::move(next), state.clock.now(), Backup::CatalogueFolder(state));
     Kolvo::ShowArrow();
     if (!replaced.status) {
         MessageBox::show(
@@ -54,12 +89,7 @@ bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
             MessageBox::Icon::Error);
         return false;
     }
-    QString text = doneText;
-    if (!replaced.backupPath.isEmpty()) {
-        text += QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة في:\n%1")
-                    .arg(MessageBox::path(replaced.backupPath));
-    }
-    MessageBox::show(parent, text, MessageBox::Icon::Information);
+    MessageBox::show(parent, doneText + copiesText(replaced), MessageBox::Icon::Information);
     return true;
 }
 
@@ -83,14 +113,15 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
     }
 
     const int inFile = namedRecords(records);
-    if (!MessageBox::ask(parent,
-                         QStringLiteral("سيحل محتوى الملف محل قائمة الأدوية الحالية:\n"
-                                        "سيتم استبدال %1 دواء موجود بـ %2 دواء من الملف\n%3\n"
-                                        "ستحفظ نسخة من القائمة الحالية بجانبها قبل الاستبدال.\n"
-                                        "هل تريد المتابعة؟")
-                             .arg(DrugsInUse(state.Drugs))
-                             .arg(inFile)
-                             .arg(MessageBox::path(path)))) {
+    if (!MessageBox::ask(
+            parent,
+            QStringLiteral("سيحل محتوى الملف محل قائمة الأدوية الحالية:\n"
+                           "سيتم استبدال %1 دواء موجود بـ %2 دواء من الملف\n%3\n"
+                           "ستحفظ نسخة من القائمة الحالية في مجلد النسخ الاحتياطية قبل الاستبدال.\n"
+                           "هل تريد المتابعة؟")
+                .arg(DrugsInUse(state.Drugs))
+                .arg(inFile)
+                .arg(MessageBox::path(path)))) {
         return false;
     }
 

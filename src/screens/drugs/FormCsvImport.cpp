@@ -5,6 +5,7 @@
 #include "core/common/Files.h"
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
+#include "core/drugs/CsvColumnMemory.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
@@ -25,10 +26,15 @@ namespace {
 // filling the grid stays instant.
 constexpr int PreviewRows = 20;
 constexpr int PreviewColumns = 50;
-const QString ByPosition = QStringLiteral("#");
-// One line for each of the seven fields: its key and a column's heading. A longer file is not
-// the program's, and the mapping is only a convenience: it is then not restored.
-constexpr qint64 MaxMappingBytes = 64 * 1024;
+
+bool isBlankRow(const QStringList &row)
+{
+    for (const QString &field : row) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -38,6 +44,7 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     , m_table(std::move(table))
     , m_headings(new QCheckBox(QStringLiteral("الصف الأول عناوين الأعمدة"), this))
     , m_preview(new QTableWidget(this))
+    , m_shown(new QLabel(this))
 {
     setObjectName(QStringLiteral("FormCsvImport"));
     setWindowTitle(QStringLiteral("استيراد من ملف CSV"));
@@ -74,23 +81,16 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     buttons->addWidget(add);
     buttons->addWidget(close);
 
-    QString shown = QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2)")
-                        .arg(Kolvo::LeftToRight(QString::number(m_table.rows.size())),
-                             Kolvo::LeftToRight(m_table.utf8 ? QStringLiteral("UTF-8")
-                                                             : QStringLiteral("Windows-1256")));
-    if (m_columns > PreviewColumns) {
-        shown += QStringLiteral("، تظهر أول %1 عمودا من %2")
-                     .arg(Kolvo::LeftToRight(QString::number(PreviewColumns)),
-                          Kolvo::LeftToRight(QString::number(m_columns)));
-    }
+    m_shown->setObjectName(QStringLiteral("LblPreview"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(shown + u':', this));
+    layout->addWidget(m_shown);
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_headings);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
     connect(m_headings, &QCheckBox::toggled, this, [this] {
+        fillCaption();
         fillPreview();
         fillColumnChoices();
         restoreMapping();
@@ -99,6 +99,7 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     connect(add, &Labutton::clicked, this, [this] { run(false); });
     connect(close, &Labutton::clicked, this, &QDialog::reject);
 
+    fillCaption();
     fillPreview();
     fillColumnChoices();
     restoreMapping();
@@ -137,6 +138,32 @@ QString FormCsvImport::columnHeading(int column) const
     if (m_headings->isChecked() && !m_table.rows.isEmpty() && column < m_table.rows[0].size())
         return m_table.rows[0][column].trimmed();
     return QString();
+}
+
+QStringList FormCsvImport::columnHeadings() const
+{
+    QStringList headings;
+    for (int c = 0; c < m_columns; ++c)
+        headings << columnHeading(c);
+    return headings;
+}
+
+void FormCsvImport::fillCaption()
+{
+    // The rows the import reads: the heading row and blank rows are none of them.
+    qsizetype rows = 0;
+    for (qsizetype r = m_headings->isChecked() ? 1 : 0; r < m_table.rows.size(); ++r)
+        rows += isBlankRow(m_table.rows[r]) ? 0 : 1;
+    QString shown = QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2)")
+                        .arg(Kolvo::LeftToRight(QString::number(rows)),
+                             Kolvo::LeftToRight(m_table.utf8 ? QStringLiteral("UTF-8")
+                                                             : QStringLiteral("Windows-1256")));
+    if (m_columns > PreviewColumns) {
+        shown += QStringLiteral("، تظهر أول %1 عمودا من %2")
+                     .arg(Kolvo::LeftToRight(QString::number(PreviewColumns)),
+                          Kolvo::LeftToRight(QString::number(m_columns)));
+    }
+    m_shown->setText(shown + u':');
 }
 
 void FormCsvImport::fillPreview()
@@ -184,54 +211,22 @@ CsvMapping FormCsvImport::mapping() const
     return result;
 }
 
-// One line per field: its key, "=", then the column's heading, or "#" and its number when the
-// file had no headings.
 void FormCsvImport::rememberMapping() const
 {
-    QStringList lines;
-    const CsvMapping current = mapping();
-    for (int f = 0; f < CsvFieldCount; ++f) {
-        const int column = current.columns[std::size_t(f)];
-        if (column < 0)
-            continue;
-        const QString heading = columnHeading(column);
-        lines << CsvFieldKey(CsvField(f)) + u'='
-                + (heading.isEmpty() ? ByPosition + QString::number(column + 1) : heading);
-    }
-    // A mapping not remembered costs the user a few clicks next time; it is not worth a message.
-    Kolvo::WriteLines(mappingFile(m_state), lines);
+    // A choice not remembered costs the user a few clicks next time; it is not worth a message.
+    const QStringList remembered
+        = Kolvo::ReadLines(mappingFile(m_state), MaxCsvColumnsFileBytes).value_or(QStringList());
+    Kolvo::WriteLines(mappingFile(m_state),
+                      RememberCsvColumns(remembered, columnHeadings(), mapping()));
 }
 
 void FormCsvImport::restoreMapping()
 {
-    const std::optional<QStringList> lines
-        = Kolvo::ReadLines(mappingFile(m_state), MaxMappingBytes);
-    if (!lines)
-        return;
-    for (const QString &line : *lines) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals);
-        const QString value = line.mid(equals + 1);
-        for (int f = 0; f < CsvFieldCount; ++f) {
-            if (CsvFieldKey(CsvField(f)) != key)
-                continue;
-            int column = -1;
-            if (value.startsWith(ByPosition)) {
-                bool ok = false;
-                const int number = value.mid(1).toInt(&ok);
-                column = ok && number >= 1 && number <= m_columns ? number - 1 : -1;
-            } else {
-                for (int c = 0; c < m_columns && column < 0; ++c) {
-                    if (columnHeading(c).compare(value, Qt::CaseInsensitive) == 0)
-                        column = c;
-                }
-            }
-            if (column >= 0)
-                m_choices[f]->setCurrentIndex(m_choices[f]->findData(column));
-        }
-    }
+    const QStringList remembered
+        = Kolvo::ReadLines(mappingFile(m_state), MaxCsvColumnsFileBytes).value_or(QStringList());
+    const CsvMapping chosen = RecalledCsvColumns(remembered, columnHeadings());
+    for (int f = 0; f < CsvFieldCount; ++f)
+        m_choices[f]->setCurrentIndex(m_choices[f]->findData(chosen.columns[std::size_t(f)]));
 }
 
 void FormCsvImport::run(bool prices)
@@ -262,8 +257,8 @@ void FormCsvImport::run(bool prices)
               .arg(DrugsInUse(m_state.Drugs));
     if (!MessageBox::ask(this,
                          question
-                             + QStringLiteral("\nستحفظ نسخة من القائمة الحالية بجانبها قبل "
-                                              "التغيير.\nهل تريد المتابعة؟"))) {
+                             + QStringLiteral("\nستحفظ نسخة من القائمة الحالية في مجلد النسخ "
+                                              "الاحتياطية قبل التغيير.\nهل تريد المتابعة؟"))) {
         return;
     }
     if (CommitCatalogue(m_state, this, std::move(next), report))

@@ -46,6 +46,7 @@ private slots:
     void treeIsNamedAfterProgramDayAndHour();
     void copyReplacesFilesAndKeepsTheTree();
     void copyNeverTakesTheTargetIntoItself();
+    void catalogueCopiesTheTreeHoldsAreLeftOut();
     void cancelledCopyReportsFalse();
     void fileThatCannotBeCopiedKeepsItsEarlierCopy_data();
     void fileThatCannotBeCopiedKeepsItsEarlierCopy();
@@ -114,6 +115,38 @@ void TestBackup::copyNeverTakesTheTargetIntoItself()
     QCOMPARE(readFile(target + u"/Clinic/Files/DBI/doctor.vorq"_s), QByteArray("doctors"));
     QVERIFY(!QFileInfo::exists(target + u"/Clinic/X_backup"_s));
     QVERIFY(!QFileInfo::exists(target + u"/Clinic/zero"_s));
+}
+
+void TestBackup::catalogueCopiesTheTreeHoldsAreLeftOut()
+{
+    // Each import's copy of the catalogue (28 MB) is in the tree's Catalogue folder already: copied
+    // again into every hour folder, a few imports made each backup 95 MB.
+    QTemporaryDir root;
+    FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5)));
+    ProgramState state(root.filePath(u"Clinic"_s), u"Quorvel"_s, clock);
+    state.backupRoot = root.path() + u'/';
+    const QString data = state.folders.DataFolder;
+    const QString copies = Backup::CatalogueFolder(state);
+    QCOMPARE(copies, root.path() + u"/Quorvel_backup/Catalogue/Clinic/"_s);
+    writeFile(data + u"Remede.vorq"_s, "catalogue");
+    writeFile(data + u"Remede-20240315-140500.bak"_s, "copy one"); // in the tree
+    writeFile(copies + u"Remede-20240315-140500.bak"_s, "copy one");
+    writeFile(data + u"Remede-20240316-100000-2.bak"_s, "copy two"); // not in the tree
+    writeFile(data + u"Remede-20240317-100000.bak"_s, "copy three"); // another file of its name
+    writeFile(copies + u"Remede-20240317-100000.bak"_s, "copy 3");
+    writeFile(data + u"Remede-mine.bak"_s, "the clinic's own");
+    writeFile(root.filePath(u"Clinic/Remede-20240315-140500.bak"_s), "outside the data folder");
+
+    QVERIFY(Backup::ProgramFolderCopy(state).run());
+    const QString hour = root.path() + u"/Quorvel_backup/Daily/240315/240315.14/Clinic/"_s;
+    QCOMPARE(treeBelow(hour + u"Files/DBI"_s),
+             (QStringList{u"Remede-20240316-100000-2.bak"_s, u"Remede-20240317-100000.bak"_s,
+                          u"Remede-mine.bak"_s, u"Remede.vorq"_s}));
+    QCOMPARE(readFile(hour + u"Remede-20240315-140500.bak"_s),
+             QByteArray("outside the data folder"));
+    // Without a backup root there is no tree to hold them: they are copied.
+    state.backupRoot.clear();
+    QVERIFY(Backup::CatalogueFolder(state).isEmpty());
 }
 
 void TestBackup::cancelledCopyReportsFalse()

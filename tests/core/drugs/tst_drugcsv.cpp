@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,7 +57,11 @@ private slots:
     void nameOfNulsIsNoName();
     void storedNameIsFoundAgain();
     void updateChangesOnlyMatchingPrices();
+    void repeatsAndLongNamesAreCountedApart_data();
+    void repeatsAndLongNamesAreCountedApart();
+    void summaryListsLongNamesWithinBounds();
     void realListFillsTheCatalogueOnce();
+    void realListTellsRepeatsFromLongNames();
 };
 
 void TestDrugCsv::parse_data()
@@ -385,14 +390,165 @@ void TestDrugCsv::realListFillsTheCatalogueOnce()
     QCOMPARE(added.added, MaxDrugs);
     QVERIFY(added.unreadableLines.isEmpty());
     // Names that are the same once cut to the catalogue's 50 characters are one drug.
-    QCOMPARE(added.added + added.duplicates + added.notFitting, 25070);
+    QCOMPARE(added.added + added.duplicates + added.longNames.size() + added.notFitting, 25070);
     QVERIFY(added.notFitting >= 5000);
     QCOMPARE(FindFreeDrugSlot(Drugs), 0);
 
     const CsvImportSummary prices = UpdatePricesFromCsv(Drugs, table, columns, true);
     QVERIFY(!prices.changed());
-    QCOMPARE(prices.unchanged + prices.notFound + prices.duplicates, 25070);
+    QCOMPARE(prices.unchanged + prices.notFound + prices.duplicates + prices.longNames.size(),
+             25070);
     QVERIFY(CsvSummaryText(prices, true).contains(u"لم يتم تعديل أي سجل"_s));
+}
+
+using LongNames = QList<QList<int>>; // line, earlier line
+
+void TestDrugCsv::repeatsAndLongNamesAreCountedApart_data()
+{
+    QTest::addColumn<bool>("prices");
+    QTest::addColumn<QByteArray>("rows"); // the catalogue holds "KNOWN" and "ABC...XYZ 250 ML"
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<LongNames>("longNames");
+    // 50 characters: a name that goes on past them is stored as this alone.
+    const QByteArray fifty = "DEXTROSE 5% & SODIUM CHLORIDE 0.9% (OTSUKA) I.V. I";
+    QVERIFY(fifty.size() == 50);
+    const QByteArray rows = "name,price\n" // line 1
+                            "known,1\n" // 2: in the catalogue
+        + fifty + "NF. 250 ML,2\n" // 3: in the catalogue too
+        + fifty + "NF. 500 ML,3\n" // 4: past 50 characters, another drug
+        + fifty + "nf.  500   ml,3\n" // 5: line 4 again
+        + fifty + "NF. 500 ML,4\n" // 6: line 4 again
+        + "New,5\n" // 7
+        + "NEW,5\n" // 8: line 7 again
+        + fifty + ",6\n" // 9: the 50 characters alone, unlike line 3
+        + fifty + " 1000 ML,7\n"; // 10: past 50 characters
+    for (const bool prices : {false, true}) {
+        const char *mode = prices ? "prices" : "adding";
+        // When adding, a name whose stored 50 characters are in the catalogue is that drug.
+        QTest::addRow("%s, a list", mode)
+            << prices << rows << (prices ? 3 : 5) << LongNames{{4, 3}, {9, 3}, {10, 3}};
+        const QByteArray a49(49, 'A');
+        QTest::addRow("%s, different at the 50th character", mode)
+            << prices << QByteArray("name,price\n" + a49 + "X 1,1\n" + a49 + "Y 1,2\n") << 0
+            << LongNames{};
+        // The name as it is stored: spaces collapsed, letter case ignored.
+        const QByteArray z50(50, 'Z');
+        QTest::addRow("%s, spaces and case only", mode)
+            << prices << QByteArray("name,price\n" + z50 + " A,1\n" + z50.toLower() + "   a,2\n")
+            << 1 << LongNames{};
+    }
+}
+
+void TestDrugCsv::repeatsAndLongNamesAreCountedApart()
+{
+    QFETCH(bool, prices);
+    QFETCH(QByteArray, rows);
+    QFETCH(int, duplicates);
+    QFETCH(LongNames, longNames);
+    TestProgram program;
+    DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 20);
+    small[1].TradeName.setText(u"KNOWN"_s);
+    small[2].TradeName.setText(u"DEXTROSE 5% & SODIUM CHLORIDE 0.9% (OTSUKA) I.V. INF. 250 ML"_s);
+    const CsvTable table = ParseCsv(rows);
+    const CsvImportSummary summary = prices ? UpdatePricesFromCsv(small, table, mapping(0, 1), true)
+                                            : AddDrugsFromCsv(small, table, mapping(0, 1), true);
+    QCOMPARE(summary.duplicates, duplicates);
+    LongNames found;
+    for (const CsvLongName &row : summary.longNames)
+        found.append({row.line, row.earlierLine});
+    QCOMPARE(found, longNames);
+    QVERIFY(summary.unreadableLines.isEmpty());
+    if (!longNames.isEmpty()) {
+        // The whole name, as the file has it.
+        QCOMPARE(summary.longNames.first().name,
+                 u"DEXTROSE 5% & SODIUM CHLORIDE 0.9% (OTSUKA) I.V. INF. 500 ML"_s);
+    }
+}
+
+void TestDrugCsv::summaryListsLongNamesWithinBounds()
+{
+    CsvImportSummary summary;
+    summary.duplicates = 6;
+    for (int i = 0; i < 60; ++i)
+        summary.longNames.append({100 + i, 99, u"NAME %1 "_s.arg(i) + QString(200, u'X')});
+    summary.longNames[1].name = u"اسم عربي طويل"_s;
+    for (const bool prices : {false, true}) {
+        const QString text = CsvSummaryText(summary, prices);
+        QVERIFY2(text.contains(u"مكررة بنفس الاسم تم تخطيها: \u2066"
+                               "6\u2069"_s),
+                 qPrintable(text));
+        QVERIFY2(text.contains(u"أسماء لا تختلف عن اسم سابق إلا بعد الحرف الخمسين، تم تخطيها: "
+                               "\u2066"
+                               "60\u2069"_s),
+                 qPrintable(text));
+        // Every line number up to 50, then "...".
+        QVERIFY(text.contains(u"\u2066"
+                              "149\u2069 ..."_s));
+        QVERIFY(!text.contains(u"150"_s));
+        // The first 20 names, a Latin one kept left to right, each cut to 100 characters.
+        QVERIFY2(text.contains(u"السطر \u2066"
+                               "100\u2069 (مثل السطر \u2066"
+                               "99\u2069): \u2066NAME 0 "_s
+                               + QString(93, u'X') + u"...\u2069"_s),
+                 qPrintable(text));
+        QVERIFY(text.contains(u"(مثل السطر \u2066"
+                              "99\u2069): اسم عربي طويل"_s));
+        QVERIFY(text.contains(u"NAME 19 "_s));
+        QVERIFY(!text.contains(u"NAME 20 "_s));
+        QVERIFY(text.count(u'\n') < 40);
+    }
+}
+
+void TestDrugCsv::realListTellsRepeatsFromLongNames()
+{
+    QFile file(realList());
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("the Egyptian drug list is not beside the project");
+    const CsvTable table = ParseCsv(file.readAll());
+    // Counted here without the import's code: a row repeats when its whole name (spaces
+    // collapsed, letter case ignored) came before; it is a long name when only its first 50
+    // characters did.
+    QSet<QString> wholeNames;
+    QSet<QString> firstFifty;
+    int repeats = 0;
+    int longNames = 0;
+    for (qsizetype i = 1; i < table.rows.size(); ++i) {
+        const QString whole = table.rows[i][0].simplified().toUpper();
+        const QString stored = whole.left(50).trimmed();
+        if (firstFifty.contains(stored))
+            ++(wholeNames.contains(whole) ? repeats : longNames);
+        firstFifty.insert(stored);
+        wholeNames.insert(whole);
+    }
+    QCOMPARE(repeats, 6);
+    QCOMPARE(longNames, 48);
+
+    CsvMapping columns = mapping(0, 6, 2);
+    columns[CsvField::Company] = 3;
+    TestProgram program;
+    DrugStore &Drugs = program.state->Drugs;
+    const CsvImportSummary added = AddDrugsFromCsv(Drugs, table, columns, true);
+    QCOMPARE(added.duplicates, repeats);
+    QCOMPARE(added.longNames.size(), longNames);
+    // DEXTROSE 5% ... 500 ML was once skipped as the 1000 ML product (file lines, as grep -n
+    // numbers them: some rows hold a line break in quotes).
+    bool dextrose = false;
+    for (const CsvLongName &row : added.longNames) {
+        dextrose = dextrose
+            || (row.line == 6052 && row.earlierLine == 6050
+                && row.name == u"DEXTROSE 5% & SODIUM CHLORIDE 0.45% (OTSUKA) I.V. INF. 500 ML"_s);
+    }
+    QVERIFY(dextrose);
+    const QString text = CsvSummaryText(added, false);
+    QVERIFY2(text.contains(u"مكررة بنفس الاسم تم تخطيها: \u2066"
+                           "6\u2069"_s),
+             qPrintable(text));
+    QVERIFY(text.contains(u"\u2066"
+                          "48\u2069 (الأسطر: "_s));
+
+    const CsvImportSummary prices = UpdatePricesFromCsv(Drugs, table, columns, true);
+    QCOMPARE(prices.duplicates, repeats);
+    QCOMPARE(prices.longNames.size(), longNames);
 }
 
 QTEST_GUILESS_MAIN(TestDrugCsv)

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/RecordFixture.h"
+#include "common/ScratchMount.h"
 #include "common/TestProgram.h"
+#include "core/app/BackupTree.h"
 #include "core/drugs/CatalogueReplace.h"
 #include "core/drugs/ModDrugEye.h"
 #include "core/drugs/ModDrugs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +66,7 @@ class TestDrugEye : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void normalise_data();
     void normalise();
     void stripPackCount_data();
@@ -72,8 +76,18 @@ private slots:
     void refusesFilesOfNoWholeRecord();
     void failedWriteLeavesCatalogueAsItWas();
     void replacementKeepsBytesPastTheLastRecord();
+    void everyCopyGoesIntoTheBackupTree();
+    void treeThatCannotBeWrittenKeepsTheCopiesBeside_data();
+    void treeThatCannotBeWrittenKeepsTheCopiesBeside();
     void stoppedFillReportsIt();
 };
+
+void TestDrugEye::initTestCase()
+{
+#ifdef Q_OS_LINUX
+    ScratchMount::keepMountsPrivate();
+#endif
+}
 
 void TestDrugEye::normalise_data()
 {
@@ -194,8 +208,8 @@ void TestDrugEye::importKeepsReservedBytesAndTheSameDrugsAlternative()
     QVERIFY(ReadDrugEyeFile(path, records).ok());
     DrugStore next = Drugs;
     QVERIFY(FillCatalogueFromDrugEye(next, records));
-    const CatalogueReplacement replaced
-        = ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
+    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+        Drugs, std::move(next), program.clock.now(), Backup::CatalogueFolder(*program.state));
     QVERIFY2(replaced.status.ok(), qPrintable(replaced.status.reason()));
 
     const QByteArray written = readWholeFile(Drugs.path());
@@ -273,8 +287,8 @@ void TestDrugEye::failedWriteLeavesCatalogueAsItWas()
 
     DrugStore next = Drugs;
     next[1].TradeName.setText(u"CHANGED");
-    const CatalogueReplacement replaced
-        = ReplaceDrugCatalogue(Drugs, std::move(next), program.clock.now());
+    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+        Drugs, std::move(next), program.clock.now(), Backup::CatalogueFolder(*program.state));
     QVERIFY(!replaced.status.ok());
     QCOMPARE(replaced.status.path(), temporary);
     QCOMPARE(readWholeFile(Drugs.path()), catalogue);
@@ -294,15 +308,159 @@ void TestDrugEye::replacementKeepsBytesPastTheLastRecord()
     QVERIFY(small.loadAll().ok());
     DrugStore next = small;
     next[2].TradeName.setText(u"NEW");
-    QVERIFY(ReplaceDrugCatalogue(small, std::move(next), program.clock.now()).status.ok());
+    QVERIFY(ReplaceDrugCatalogue(small, std::move(next), program.clock.now(),
+                                 Backup::CatalogueFolder(*program.state))
+                .status.ok());
     const QByteArray written = readWholeFile(small.path());
     QCOMPARE(written.size(), 2 * DrugLength + tail.size());
     QVERIFY(written.sliced(2 * DrugLength) == tail);
     QCOMPARE(recordOf(written, 2, DrugLength),
              RecordFixture(DrugLength).raw(0, oldDrug(2)).text(TradeName, 50, "NEW").bytes());
     // A second replacement in the same second keeps both old copies.
-    QVERIFY(ReplaceDrugCatalogue(small, DrugStore(small), program.clock.now()).status.ok());
+    QVERIFY(ReplaceDrugCatalogue(small, DrugStore(small), program.clock.now(),
+                                 Backup::CatalogueFolder(*program.state))
+                .status.ok());
     QVERIFY(QFileInfo::exists(program.state->folders.dataFile(u"Small-20240315-140500-2.bak"_s)));
+}
+
+void TestDrugEye::everyCopyGoesIntoTheBackupTree()
+{
+    TestProgram program;
+    ProgramState &state = *program.state;
+    DrugStore small(state.folders.dataFile(u"Remede.vorq"_s), 2);
+    QVERIFY(writeWholeFile(small.path(), oldDrug(1) + oldDrug(2)));
+    QVERIFY(small.loadAll().ok());
+    // A copy an earlier version left beside the catalogue, and a file of the clinic's own.
+    QVERIFY(writeWholeFile(state.folders.dataFile(u"Remede-20240101-090000.bak"_s), "January"));
+    QVERIFY(writeWholeFile(state.folders.dataFile(u"Remede-mine.bak"_s), "the clinic's own"));
+    const QString tree = Backup::CatalogueFolder(state);
+    QCOMPARE(tree, state.backupRoot + u"Quorvel_backup/Catalogue/Clinic/"_s);
+
+    QMap<QString, QByteArray> inTree{{u"Remede-20240101-090000.bak"_s, "January"}};
+    const QDateTime first(QDate(2024, 3, 15), QTime(14, 5));
+    const QList<std::pair<QDateTime, QString>> imports{
+        {first, u"Remede-20240315-140500.bak"_s},
+        {first, u"Remede-20240315-140500-2.bak"_s}, // the same second: a name of its own
+        {first.addDays(1), u"Remede-20240316-140500.bak"_s},
+        {first.addDays(2), u"Remede-20240317-140500.bak"_s}};
+    for (qsizetype i = 0; i < imports.size(); ++i) {
+        const auto &[moment, name] = imports[i];
+        program.clock.set(moment);
+        if (i == 3) {
+            // A program folder restored from elsewhere: its copy's name is taken in the tree by
+            // other bytes, which stay; it goes in under a name of its own.
+            QVERIFY(writeWholeFile(state.folders.dataFile(u"Remede-20240201-080000.bak"_s), "A"));
+            QVERIFY(writeWholeFile(tree + u"Remede-20240201-080000.bak"_s, "B"));
+            inTree.insert(u"Remede-20240201-080000.bak"_s, "B");
+            inTree.insert(u"Remede-20240201-080000-2.bak"_s, "A");
+        }
+        const QByteArray old = readWholeFile(small.path());
+        DrugStore next = small;
+        next[1].TradeName.setText(u"IMPORT %1"_s.arg(i));
+        const CatalogueReplacement replaced
+            = ReplaceDrugCatalogue(small, std::move(next), program.clock.now(), tree);
+        QVERIFY2(replaced.status.ok(), qPrintable(replaced.status.reason()));
+        QVERIFY2(replaced.treeStatus.ok(), qPrintable(replaced.treeStatus.reason()));
+        QCOMPARE(replaced.backupPath, state.folders.dataFile(name));
+        QCOMPARE(replaced.treePath, tree + name);
+        QVERIFY(replaced.keptBeside.isEmpty());
+        inTree.insert(name, old);
+
+        // Beside the catalogue, the newest copy alone (and what the program did not make).
+        QCOMPARE(entriesUnder(state.folders.DataFolder, QDir::Files),
+                 (QStringList{name, u"Remede-mine.bak"_s, u"Remede.vorq"_s}));
+        QCOMPARE(readWholeFile(replaced.backupPath), old);
+        // In the tree, every copy ever made.
+        QCOMPARE(entriesUnder(tree, QDir::Files), QStringList(inTree.keys()));
+        for (auto copy = inTree.cbegin(); copy != inTree.cend(); ++copy)
+            QCOMPARE(readWholeFile(tree + copy.key()), copy.value());
+    }
+}
+
+void TestDrugEye::treeThatCannotBeWrittenKeepsTheCopiesBeside_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("no backup root") << u"no root"_s;
+    QTest::newRow("a file where the tree starts") << u"file"_s;
+    QTest::newRow("a full disk") << u"full"_s;
+}
+
+void TestDrugEye::treeThatCannotBeWrittenKeepsTheCopiesBeside()
+{
+    QFETCH(QString, condition);
+    TestProgram program;
+    ProgramState &state = *program.state;
+    DrugStore small(state.folders.dataFile(u"Remede.vorq"_s), 2);
+    QVERIFY(writeWholeFile(small.path(), oldDrug(1) + oldDrug(2)));
+    QVERIFY(small.loadAll().ok());
+    const QString earlier = state.folders.dataFile(u"Remede-20240101-090000.bak"_s);
+    QVERIFY(writeWholeFile(earlier, "January"));
+    const QString root = state.backupRoot;
+    QVERIFY(QDir().mkpath(root));
+    const QString inTheWay = root + u"Quorvel_backup"_s;
+    const QString filler = root + u"filler"_s;
+#ifdef Q_OS_LINUX
+    std::unique_ptr<ScratchMount> mount;
+#endif
+    if (condition == u"no root") {
+        state.backupRoot.clear();
+    } else if (condition == u"file") {
+        QVERIFY(writeWholeFile(inTheWay, "in the way"));
+    } else {
+#ifdef Q_OS_LINUX
+        mount = std::make_unique<ScratchMount>(root, 1 << 20);
+        if (!mount->mounted())
+            QSKIP(qPrintable(u"no tmpfs can be mounted here: "_s + mount->error()));
+        QFile fill(filler);
+        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (fill.write(QByteArray(4096, 'f')) > 0) { }
+#else
+        QSKIP("needs Linux mounts");
+#endif
+    }
+
+    // The import is whole: the new catalogue in place and its copy beside it, and the caller
+    // told why the tree has none.
+    const QByteArray old = readWholeFile(small.path());
+    DrugStore next = small;
+    next[1].TradeName.setText(u"NEW"_s);
+    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+        small, std::move(next), program.clock.now(), Backup::CatalogueFolder(state));
+    QVERIFY2(replaced.status.ok(), qPrintable(replaced.status.reason()));
+    QCOMPARE(small[1].TradeName.text(), u"NEW"_s);
+    QVERIFY(readWholeFile(small.path()).startsWith("NEW "));
+    QCOMPARE(replaced.backupPath, state.folders.dataFile(u"Remede-20240315-140500.bak"_s));
+    QCOMPARE(readWholeFile(replaced.backupPath), old);
+    QVERIFY(replaced.treePath.isEmpty());
+    QVERIFY(!replaced.treeStatus.ok());
+    QVERIFY(!replaced.treeStatus.reason().isEmpty());
+    if (condition == u"file")
+        QCOMPARE(replaced.treeStatus.path(), inTheWay);
+    QCOMPARE(replaced.keptBeside, QStringList{earlier});
+    QCOMPARE(readWholeFile(earlier), QByteArray("January"));
+
+    // Once the tree can be written, the next import moves every copy into it.
+    state.backupRoot = root;
+    QFile::remove(inTheWay);
+    QFile::remove(filler);
+    program.clock.set(program.clock.now().addSecs(3600));
+    const QByteArray second = readWholeFile(small.path());
+    DrugStore again = small;
+    again[2].TradeName.setText(u"AGAIN"_s);
+    const QString tree = Backup::CatalogueFolder(state);
+    const CatalogueReplacement moved
+        = ReplaceDrugCatalogue(small, std::move(again), program.clock.now(), tree);
+    QVERIFY2(moved.status.ok(), qPrintable(moved.status.reason()));
+    QVERIFY2(moved.treeStatus.ok(), qPrintable(moved.treeStatus.reason()));
+    QVERIFY(moved.keptBeside.isEmpty());
+    QCOMPARE(entriesUnder(tree, QDir::Files),
+             (QStringList{u"Remede-20240101-090000.bak"_s, u"Remede-20240315-140500.bak"_s,
+                          u"Remede-20240315-150500.bak"_s}));
+    QCOMPARE(readWholeFile(tree + u"Remede-20240101-090000.bak"_s), QByteArray("January"));
+    QCOMPARE(readWholeFile(tree + u"Remede-20240315-140500.bak"_s), old);
+    QCOMPARE(readWholeFile(tree + u"Remede-20240315-150500.bak"_s), second);
+    QCOMPARE(entriesUnder(state.folders.DataFolder, QDir::Files),
+             (QStringList{u"Remede-20240315-150500.bak"_s, u"Remede.vorq"_s}));
 }
 
 void TestDrugEye::stoppedFillReportsIt()

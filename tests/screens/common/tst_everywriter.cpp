@@ -301,8 +301,8 @@ QList<Writer> TestEveryWriter::writers()
                          DrugStore next = drugs;
                          next[3].TradeName.setText(u"PANADOL"_s);
                          const QDateTime now(QDate(2024, 3, 15), QTime(14, 5));
-                         const CatalogueReplacement replaced
-                             = ReplaceDrugCatalogue(drugs, std::move(next), now);
+                         const CatalogueReplacement replaced = ReplaceDrugCatalogue(
+                             drugs, std::move(next), now, folder + u"/Catalogue/"_s);
                          // The memory table changes only with the file.
                          if (!replaced.status && drugs[3].TradeName.text() == u"PANADOL"_s)
                              return IoStatus::failure(drugs.path(), u"memory changed"_s);
