@@ -50,6 +50,14 @@ void checkFilled(const DrugRecord &before, const DrugRecord &after, const DrugEy
     expected.Shape = after.Shape;
     expected.Pharmacology = after.Pharmacology;
     expected.Strips = after.Strips;
+    // The link stays with the drug it was chosen for: kept while the record holds the same drug,
+    // gone when the record is emptied or given another.
+    const bool sameDrug = !after.isFree()
+        && after.TradeName.text().compare(before.TradeName.text(), Qt::CaseInsensitive) == 0;
+    if (!sameDrug) {
+        FUZZ_CHECK(after.Alternative.isEmpty());
+        expected.Alternative = after.Alternative;
+    }
     FUZZ_CHECK(Fuzz::slotBytes(expected) == Fuzz::slotBytes(after));
 }
 

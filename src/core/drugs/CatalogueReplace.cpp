@@ -46,7 +46,7 @@ IoStatus makeFolder(const QString &folder)
     for (const QString &level : std::as_const(missing)) {
         IoStatus status;
         if (!Kolvo::EnsureFolder(level, &status) && !QFileInfo(level).isDir()) {
-            return status ? IoStatus::failure(level, u"The folder could not be created"_s) : status;
+            return status ? IoStatus::failure(level, u"تعذر إنشاء المجلد"_s) : status;
         }
     }
     return {};

@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "core/people/ClinicalCases.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
@@ -105,6 +106,12 @@ void FFFClinicalCases::addCase()
                                  .arg(name)
                                  .arg(MinimumCaseLength),
                              MessageBox::Icon::Information);
+        return;
+    }
+    if (const QString fault = Kolvo::UnstorableTextFault(QStringLiteral("اسم الحالة"), name);
+        !fault.isEmpty()) {
+        MessageBox::show(this, QStringLiteral("لم تضف الحالة:\n") + fault,
+                         MessageBox::Icon::Information);
         return;
     }
     ClinicalCases::Add(m_entries, name);

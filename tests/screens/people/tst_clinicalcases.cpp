@@ -26,6 +26,7 @@ private slots:
     void addingStoresAndPicks();
     void shortNamesAreRefused_data();
     void shortNamesAreRefused();
+    void nameTheFileCannotHoldIsRefused();
     void enterPicksTheCurrentLine();
     void everyLineOfALongFileIsKept();
     void missingFileCountsAsEmpty();
@@ -136,6 +137,22 @@ void TestClinicalCases::addingStoresAndPicks()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(0, 0)).center());
     QCOMPARE(m_state->ReturnText, u"chest pain"_s);
+}
+
+// Stored, "ñ" would become "?" in the list and on every prescription that picks the case.
+void TestClinicalCases::nameTheFileCannotHoldIsRefused()
+{
+    MessageBox::Recorder messages;
+    m_screen = std::make_unique<FFFClinicalCases>(*m_state);
+    m_screen->show();
+    addCase(u"niño fever"_s);
+    QTRY_VERIFY(!QApplication::activeModalWidget()
+                || QApplication::activeModalWidget() == m_screen.get());
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(readWholeFile(diseasesFile()), QByteArray("chest pain\r\npain in chest\r\nFlu\r\n"));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().contains(u"\u2066ñ\u2069"_s),
+             qPrintable(messages.texts.first()));
 }
 
 void TestClinicalCases::shortNamesAreRefused_data()
