@@ -302,12 +302,15 @@ void TestFormDrugsEditor::newDrugStartsWithoutALink()
     box(u"TextDrugName"_s)->setText(u"adol 500 tabs"_s);
     const QByteArray file = readWholeFile(Drugs.path());
     MessageBox::Recorder messages;
-    ModalScript noSearch;
-    noSearch.then<FFFDS>([](FFFDS *search) { search->reject(); });
-    click(u"BtnGEtAlter"_s);
+    {
+        // Gone before the search below opens, which it would otherwise close.
+        ModalScript noSearch;
+        noSearch.then<FFFDS>([](FFFDS *search) { search->reject(); });
+        click(u"BtnGEtAlter"_s);
+        QVERIFY(!noSearch.finished());
+    }
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts[0].contains(u"Save"_s), qPrintable(messages.texts[0]));
-    QVERIFY(!noSearch.finished());
     QCOMPARE(readWholeFile(Drugs.path()), file);
     QCOMPARE(box(u"TextDrugName"_s)->text(), u"adol 500 tabs"_s);
 
