@@ -2,6 +2,7 @@
 #include "screens/prescription/FormLabs.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Text.h"
 #include "core/prescription/LabEntries.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/FFFIB.h"
@@ -23,6 +24,8 @@ constexpr int Rows = 6;
 constexpr int Columns = 4;
 // The fixed fields in the order of their row: systolic, diastolic, temperature, glucose.
 constexpr int FixedRow[] = {26, 25, 24, 27};
+// The width of a clinic field's caption before it has a name.
+constexpr int UnnamedWidth = 90;
 
 QFont boxFont()
 {
@@ -33,6 +36,9 @@ QLabel *label(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *result = new QLabel(caption, parent);
     result->setObjectName(name);
+    // An English caption would sit at the left by its own direction; the screen reads from the
+    // right, as every screen of the program does.
+    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return result;
 }
 
@@ -47,7 +53,10 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
     , m_results(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FormLabs"));
-    setWindowTitle(QString());
+    // Named after the button that opens it, so that the window list and a screen reader can tell
+    // it apart.
+    setWindowTitle(QStringLiteral("Lab"));
+    setLayoutDirection(Qt::RightToLeft);
 
     auto *requestLabel = label(this, QStringLiteral("Label2"), QStringLiteral("Lab request"));
     m_request->setObjectName(QStringLiteral("TttLabNeed"));
@@ -71,8 +80,6 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
         caption->setObjectName(QStringLiteral("LLLLabList(%1)").arg(i));
         caption->setTextFormat(Qt::PlainText);
         caption->setFont(captionFont);
-        // An unnamed field still has room to be clicked for its name.
-        caption->setMinimumWidth(90);
         // Only a caption that can be renamed is a command; the others stay out of the way of
         // Tab between the values.
         if (!LabCaptions::isEditable(i) || !m_state.LabCaptionsEditable)
@@ -86,10 +93,8 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
         connect(caption, &ClickableLabel::clicked, this, [this, i] { captionClicked(i); });
     }
     const QStringList designed = LabCaptions::Designed();
-    for (int i = LabCaptions::ClinicCount; i < LabCaptions::Count; ++i) {
+    for (int i = LabCaptions::ClinicCount; i < LabCaptions::Count; ++i)
         setCaption(i, designed[i]);
-        m_captionLabels[i]->setMinimumWidth(0);
-    }
 
     auto *pressureRow = new QHBoxLayout;
     pressureRow->addWidget(label(this, QStringLiteral("Label3"), QStringLiteral("Blood pressure")));
@@ -113,6 +118,21 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
     layout->addWidget(m_results);
     layout->addLayout(grid);
     layout->addLayout(PrescriptionChecks::SaveAndCancel(this, [this] { save(); }));
+
+    // Tab follows the screen from the top: the request, the row of vital signs as it reads, the
+    // results, then the fields a column at a time as they are numbered, then the buttons.
+    QList<QWidget *> order{m_request};
+    for (const int i : FixedRow)
+        order << m_captionLabels[i] << m_values[i];
+    order << m_results;
+    for (int i = 0; i < LabCaptions::ClinicCount; ++i)
+        order << m_captionLabels[i] << m_values[i];
+    order << findChild<QWidget *>(QStringLiteral("CustomButton1"))
+          << findChild<QWidget *>(QStringLiteral("CustomButton2"));
+    // Qt ignores an order given to a widget that takes no focus (a caption that cannot be renamed).
+    order.removeIf([](const QWidget *widget) { return widget->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     LoadLabcaptions();
     showPrescription();
@@ -147,9 +167,19 @@ bool FormLabs::SaveLabCaptions()
 void FormLabs::setCaption(int index, const QString &caption)
 {
     // A caption is plain text: an "&" is shown, not taken for an access key.
-    m_captionLabels[index]->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
-    m_values[index]->setAccessibleName(
-        caption.isEmpty() ? QStringLiteral("حقل رقم %1").arg(index + 1) : caption);
+    ClickableLabel *label = m_captionLabels[index];
+    label->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+    // A fixed minimum would let the layout squeeze a long name under it and cut it off: the
+    // column takes the whole name, and an unnamed field still has room to be clicked.
+    if (index < LabCaptions::ClinicCount)
+        label->setMinimumWidth(qMax(UnnamedWidth, label->sizeHint().width()));
+    const QString name = caption.isEmpty()
+        ? QStringLiteral("حقل رقم %1").arg(Kolvo::LeftToRight(QString::number(index + 1)))
+        : caption;
+    label->setAccessibleName(name);
+    if (label->focusPolicy() != Qt::NoFocus)
+        label->setAccessibleDescription(QStringLiteral("اضغط لتغيير اسم الحقل"));
+    m_values[index]->setAccessibleName(name);
 }
 
 void FormLabs::showPrescription()

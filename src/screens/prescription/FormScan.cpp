@@ -24,6 +24,7 @@ FormScan::FormScan(ProgramState &state, int CurPrescript, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormScan"));
     setWindowTitle(QStringLiteral("Scan"));
+    setLayoutDirection(Qt::RightToLeft);
 
     auto *layout = new QVBoxLayout(this);
     const std::tuple<QPlainTextEdit *, const char16_t *, const char16_t *, const char16_t *> boxes[]
@@ -32,6 +33,8 @@ FormScan::FormScan(ProgramState &state, int CurPrescript, QWidget *parent)
     for (const auto &[box, labelName, caption, boxName] : boxes) {
         auto *label = new QLabel(QString::fromUtf16(caption), this);
         label->setObjectName(QString::fromUtf16(labelName));
+        // An English caption would sit at the left by its own direction.
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(box);
         box->setObjectName(QString::fromUtf16(boxName));
         box->setAccessibleName(label->text());

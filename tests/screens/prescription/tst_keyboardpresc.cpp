@@ -315,9 +315,10 @@ void TestKeyboardPresc::aFrozenPrescriptionShowsIt()
     auto *mark = m_screen->findChild<QLabel *>(u"LLLFrozen"_s);
     const QList<QLineEdit *> boxes = m_screen->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 9);
-    // Read-only, and greyed like the window rather than white like a box to type in.
-    auto looksFrozen = [](const QLineEdit *b) {
-        return b->isReadOnly()
+    // Read-only, said so to a screen reader, and greyed like the window rather than white like a
+    // box to type in.
+    auto looksFrozen = [](QLineEdit *b) {
+        return b->isReadOnly() && QAccessible::queryAccessibleInterface(b)->state().readOnly
             && b->palette().color(QPalette::Base) == b->palette().color(QPalette::Window);
     };
     auto editable = [&boxes] {

@@ -270,7 +270,7 @@ void TestTemplatesAndLabs::labsAreStoredAndShownAgain()
 
     ModalScript fill;
     fill.then<FormLabs>([](FormLabs *labs) {
-        QCOMPARE(labs->windowTitle(), QString());
+        QCOMPARE(labs->windowTitle(), u"Lab"_s);
         QCOMPARE(labs->CurPrescript, 1);
         QCOMPARE(labs->findChild<QLabel *>(u"Label3"_s)->text(), u"Blood pressure"_s);
         const QString fixed[] = {u"Tempreture"_s, u"D"_s, u"S"_s, u"Glucose"_s};
