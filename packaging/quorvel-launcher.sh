@@ -5,8 +5,10 @@
 # QUORVEL_PROGRAM_FOLDER chooses another folder; the default is ~/Quorvel.
 set -eu
 folder="${QUORVEL_PROGRAM_FOLDER:-${HOME:?HOME is not set}/Quorvel}"
-if [ ! -e "$folder" ]; then
-    # The program offers, on this first start, to use a folder from an older installation.
+# The program offers to use the folder of an older installation while this one holds no data: a
+# first start that ended before the question was answered (no display, a crash) asks again, and
+# the records the program makes once it runs end the question.
+if [ -z "$(ls -A "$folder/Files/DBI" 2>/dev/null)" ]; then
     QUORVEL_FIRST_RUN=1
     export QUORVEL_FIRST_RUN
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: LicenseRef-Proprietary
 # Checks the packages made by scripts/package.sh: what the .deb holds, its menu entry and
-# metadata, and that its launcher makes the user's program folder once and then reuses it.
+# metadata, that its launcher makes the user's program folder once and then reuses it, and that
+# the README's install command installs it (as root or with sudo; the package is removed after).
 # Usage: tests/packaging/test_package.sh build/<preset>/packages
 set -euo pipefail
 packages="$(cd "$1" && pwd)"
@@ -53,6 +54,44 @@ check "a second start reuses the folder" test "$(cat "$home/Quorvel/Files/DBI/ma
 check "the program works in the user's folder" test -d "$home/Quorvel/images/Trelm"
 find "$root/opt" | sort > "$work/opt-after"
 check "nothing is written under /opt" cmp -s "$work/opt-before" "$work/opt-after"
+
+# The launcher asks about an older folder while the user's folder holds no data: a first start
+# that ended before the question was answered leaves it so. A stand-in for the program says
+# whether it was asked to.
+stub="$work/stub"
+cp -a "$root" "$stub"
+printf '#!/bin/sh\necho "first=${QUORVEL_FIRST_RUN:-0}"\n' > "$stub/opt/quorvel/Quorvel"
+chmod +x "$stub/opt/quorvel/Quorvel"
+fresh="$work/fresh-home"
+mkdir -p "$fresh"
+asked() { HOME="$fresh" "$stub/usr/bin/quorvel"; }
+check "a first start asks about an older folder" test "$(asked)" = first=1
+check "a start after one that ended before the answer asks again" test "$(asked)" = first=1
+: > "$fresh/Quorvel/Files/DBI/Presc.vorq"
+check "a folder that holds data is not asked about" test "$(asked)" = first=0
+
+# The README's install command, word for word, from the folder that holds the packages.
+install_line="$(grep -m1 -E '^ *sudo apt install ' "$(dirname "$0")/../../README.md" | sed 's/^ *//')"
+check "the README names an install command" test -n "$install_line"
+run_install() {
+    local shim=""
+    # As root without sudo (CI, a container), sudo is the command itself.
+    if [ "$(id -u)" -eq 0 ] && ! command -v sudo >/dev/null; then shim='sudo() { "$@"; };'; fi
+    (cd "$packages" && DEBIAN_FRONTEND=noninteractive bash -c "$shim $install_line" </dev/null)
+}
+if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
+    check "the README's install command installs the package" run_install
+    check "the package is installed" \
+        sh -c "dpkg-query -W -f='\${Status}' quorvel | grep -q 'install ok installed'"
+    check "its launcher is on the path" test "$(command -v quorvel)" = /usr/bin/quorvel
+    check "its description has no stray semicolons" \
+        sh -c "! dpkg-query -W -f='\${Description}' quorvel | grep -q ';'"
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quorvel >/dev/null
+else
+    echo "SKIP: the README's install command needs root or sudo without a password"
+fi
 
 tar -tzf "$archive" > "$work/portable"
 for path in Quorvel/Quorvel Quorvel/quorvel-data Quorvel/Files/DBI/ Quorvel/Files/PreSaved/ \
