@@ -51,7 +51,39 @@ struct Attempt
     // The body's first bytes, enough to tell an HTML page.
     QByteArray head;
     qint64 received = 0;
+    int httpStatus = 0;
+    QString networkError;
 };
+
+DownloadTrouble troubleOf(const Attempt &attempt)
+{
+    DownloadTrouble trouble;
+    trouble.httpStatus = attempt.httpStatus;
+    switch (attempt.result) {
+    case Attempt::Result::Received:
+        break;
+    case Attempt::Result::HttpError:
+        trouble.kind = DownloadTrouble::Kind::ServerError;
+        break;
+    case Attempt::Result::NetworkError:
+        trouble.kind = DownloadTrouble::Kind::NoConnection;
+        trouble.detail = attempt.networkError;
+        break;
+    case Attempt::Result::Cancelled:
+        trouble.kind = DownloadTrouble::Kind::Cancelled;
+        break;
+    case Attempt::Result::TooLarge:
+        trouble.kind = DownloadTrouble::Kind::TooLarge;
+        break;
+    case Attempt::Result::RedirectRefused:
+        trouble.kind = DownloadTrouble::Kind::RedirectRefused;
+        break;
+    case Attempt::Result::NotKept:
+        trouble.kind = DownloadTrouble::Kind::NotWritten;
+        break;
+    }
+    return trouble;
+}
 
 Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress, qint64 maxBytes,
                      const Sink &sink)
@@ -138,16 +170,17 @@ Attempt downloadOnce(const QUrl &url, const DownloadProgress &progress, qint64 m
     }
     if (!stopped)
         take();
+    attempt.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (stopped) {
         attempt.result = *stopped;
     } else {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 400)
+        if (attempt.httpStatus >= 400)
             attempt.result = Attempt::Result::HttpError;
         else if (reply->error() != QNetworkReply::NoError)
             attempt.result = Attempt::Result::NetworkError;
         else
             attempt.result = Attempt::Result::Received;
+        attempt.networkError = reply->errorString();
     }
     delete reply;
     return attempt;
@@ -159,15 +192,27 @@ bool isHtmlPage(const Attempt &attempt)
 }
 
 qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadProgress &progress,
-                        qint64 maxBytes)
+                        qint64 maxBytes, DownloadTrouble &trouble)
 {
     QFile::remove(target);
     FileWriter writer(target);
-    if (!writer.open())
-        return 0;
-    const Attempt attempt = downloadOnce(url, progress, maxBytes, [&writer](QByteArrayView chunk) {
-        return writer.write(chunk).ok();
+    IoStatus written = writer.open();
+    const auto notWritten = [&trouble, &written] {
+        trouble = {};
+        trouble.kind = DownloadTrouble::Kind::NotWritten;
+        trouble.path = written.path();
+        trouble.detail = written.reason();
+        return qint64(0);
+    };
+    if (!written)
+        return notWritten();
+    const Attempt attempt = downloadOnce(url, progress, maxBytes, [&](QByteArrayView chunk) {
+        written = writer.write(chunk);
+        return written.ok();
     });
+    trouble = troubleOf(attempt);
+    if (attempt.result == Attempt::Result::NotKept)
+        return notWritten();
     switch (attempt.result) {
     case Attempt::Result::Cancelled:
         return DownloadCancelled;
@@ -184,31 +229,38 @@ qint64 downloadOnceInto(const QString &target, const QUrl &url, const DownloadPr
     case Attempt::Result::Received:
         break;
     }
-    if (isHtmlPage(attempt))
+    if (isHtmlPage(attempt)) {
+        trouble.kind = DownloadTrouble::Kind::ServerError;
         return DownloadHtmlPage;
-    if (!writer.commit())
-        return 0;
+    }
+    if (written = writer.commit(); !written)
+        return notWritten();
     return QFileInfo(target).size();
 }
 
 } // namespace
 
 qint64 DownloadFile(const QString &target, const QUrl &url, const DownloadProgress &progress,
-                    qint64 maxBytes)
+                    qint64 maxBytes, DownloadTrouble *trouble)
 {
     qint64 result = 0;
     int attempts = 0;
-    // Only a short or failed answer is tried again; a page, a refusal or a cancel is final.
+    DownloadTrouble last;
+    // Only a short or failed answer is tried again; a page, a refusal, a cancel or a file that
+    // cannot be written is final.
     do {
-        result = downloadOnceInto(target, url, progress, maxBytes);
+        result = downloadOnceInto(target, url, progress, maxBytes, last);
         ++attempts;
         QCoreApplication::processEvents();
-    } while (result >= 0 && result <= EnoughBytes && attempts < MaxAttempts);
+    } while (result >= 0 && result <= EnoughBytes && attempts < MaxAttempts
+             && last.kind != DownloadTrouble::Kind::NotWritten);
+    if (trouble)
+        *trouble = last;
     return result;
 }
 
 std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress &progress,
-                                        qint64 maxBytes)
+                                        qint64 maxBytes, DownloadTrouble *trouble)
 {
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         QByteArray body;
@@ -217,6 +269,8 @@ std::optional<QByteArray> DownloadBytes(const QUrl &url, const DownloadProgress 
             return true;
         });
         QCoreApplication::processEvents();
+        if (trouble)
+            *trouble = troubleOf(answer);
         switch (answer.result) {
         case Attempt::Result::Received:
             return body;

@@ -29,5 +29,9 @@ enum class UpdateDownload {
 };
 
 // own = the running executable's name without its extension, in programFolder (ending "/").
+// On Failed, `why` (when given) says why in Arabic, so that a clinic can tell a network fault
+// from a refused file: no connection, an error from the server, a signature or file that does
+// not verify, a file too small, a file that could not be written.
 UpdateDownload DownloadNewVersion(const UpdateSource &source, const QString &programFolder,
-                                  const QString &own, const Kolvo::DownloadProgress &progress = {});
+                                  const QString &own, const Kolvo::DownloadProgress &progress = {},
+                                  QString *why = nullptr);

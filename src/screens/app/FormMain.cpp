@@ -281,9 +281,11 @@ void FormMain::updateYourVersion()
     UpdateProgress progress(this);
     progress.show();
     Kolvo::ShowHourglass();
+    QString why;
     const UpdateDownload result = DownloadNewVersion(
         m_updateSource, m_state.folders.ProgramFolder, m_state.programName,
-        [&progress](qint64 received, qint64 total) { return progress.report(received, total); });
+        [&progress](qint64 received, qint64 total) { return progress.report(received, total); },
+        &why);
     Kolvo::ShowArrow();
     progress.close();
     switch (result) {
@@ -293,7 +295,9 @@ void FormMain::updateYourVersion()
         emit programEnded();
         return;
     case UpdateDownload::Failed:
-        MessageBox::show(this, QStringLiteral("فشلت المحاولة"), MessageBox::Icon::Error);
+        // The caption stays; under it, why, so that a network fault reads apart from a refused
+        // file.
+        MessageBox::show(this, QStringLiteral("فشلت المحاولة\n") + why, MessageBox::Icon::Error);
         return;
     case UpdateDownload::NotNewer:
         MessageBox::show(this,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/FileBytes.h"
+#include "common/FileSizeLimit.h"
 #include "common/UpdateServer.h"
 #include "core/app/DownloadFile.h"
 #include "core/app/ReleaseManifest.h"
@@ -13,6 +14,7 @@
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -143,26 +145,42 @@ void TestUpdateDownload::newVersionIsKeptOnlyWhenItsManifestVouchesForIt_data()
     // good, none, executable changed, manifest changed, other key, HTML page, unreachable
     QTest::addColumn<QString>("fault");
     QTest::addColumn<UpdateDownload>("result");
+    // What the user is told under "فشلت المحاولة": the network, the server, the signature and
+    // the file each read apart.
+    QTest::addColumn<QString>("why");
 
     const auto done = UpdateDownload::Done;
     const auto failed = UpdateDownload::Failed;
     const auto notNewer = UpdateDownload::NotNewer;
-    QTest::newRow("newer, same size") << 1.0 << u"1.9.1"_s << u"good"_s << done;
-    QTest::newRow("newer, 95 %") << 0.95 << u"2.0.0"_s << u"good"_s << done;
-    QTest::newRow("newer by number, not by text") << 1.0 << u"1.10.0"_s << u"good"_s << done;
-    QTest::newRow("newer, 85 %") << 0.85 << u"2.0.0"_s << u"good"_s << failed;
-    QTest::newRow("the running version") << 1.0 << u"1.9.0"_s << u"good"_s << notNewer;
-    QTest::newRow("the running version, written short") << 1.0 << u"1.9"_s << u"good"_s << notNewer;
-    QTest::newRow("an older version") << 1.0 << u"1.8.12"_s << u"good"_s << notNewer;
-    QTest::newRow("no manifest") << 1.0 << u"2.0.0"_s << u"none"_s << failed;
+    QTest::newRow("newer, same size") << 1.0 << u"1.9.1"_s << u"good"_s << done << QString();
+    QTest::newRow("newer, 95 %") << 0.95 << u"2.0.0"_s << u"good"_s << done << QString();
+    QTest::newRow("newer by number, not by text")
+        << 1.0 << u"1.10.0"_s << u"good"_s << done << QString();
+    QTest::newRow("newer, 85 %") << 0.85 << u"2.0.0"_s << u"good"_s << failed
+                                 << u"أصغر من أن يكون البرنامج: \u20661.62\u2069 ميجابايت"_s;
+    QTest::newRow("the running version") << 1.0 << u"1.9.0"_s << u"good"_s << notNewer << QString();
+    QTest::newRow("the running version, written short")
+        << 1.0 << u"1.9"_s << u"good"_s << notNewer << QString();
+    QTest::newRow("an older version") << 1.0 << u"1.8.12"_s << u"good"_s << notNewer << QString();
+    QTest::newRow("no manifest") << 1.0 << u"2.0.0"_s << u"none"_s << failed
+                                 << u"رد خادم التحديث بخطأ (رقم \u2066404\u2069)"_s;
     QTest::newRow("executable changed after signing")
-        << 1.0 << u"2.0.0"_s << u"executable changed"_s << failed;
+        << 1.0 << u"2.0.0"_s << u"executable changed"_s << failed
+        << u"لا يطابق بيان الإصدار الموقع"_s;
     // An older release's manifest with a higher version written in after signing.
     QTest::newRow("manifest changed after signing")
-        << 1.0 << u"1.8.0"_s << u"manifest changed"_s << failed;
-    QTest::newRow("signed by another key") << 1.0 << u"2.0.0"_s << u"other key"_s << failed;
-    QTest::newRow("HTML error page") << 1.0 << u"2.0.0"_s << u"HTML page"_s << failed;
-    QTest::newRow("unreachable server") << 1.0 << u"2.0.0"_s << u"unreachable"_s << failed;
+        << 1.0 << u"1.8.0"_s << u"manifest changed"_s << failed << u"لم يتحقق توقيع"_s;
+    QTest::newRow("signed by another key")
+        << 1.0 << u"2.0.0"_s << u"other key"_s << failed << u"لم يتحقق توقيع"_s;
+    QTest::newRow("HTML error page")
+        << 1.0 << u"2.0.0"_s << u"HTML page"_s << failed << u"بصفحة خطأ"_s;
+    QTest::newRow("unreachable server")
+        << 1.0 << u"2.0.0"_s << u"unreachable"_s << failed << u"تعذر الاتصال بخادم التحديث"_s;
+#ifdef Q_OS_LINUX
+    QTest::newRow("full disk") << 1.0 << u"2.0.0"_s << u"full disk"_s << failed
+                               << u"تعذرت كتابة الملف\n\u2066"_s + QDir::toNativeSeparators(u"%1"_s)
+            + u"\u2069\nالسبب: "_s + FileSizeLimit::reason();
+#endif
 }
 
 void TestUpdateDownload::newVersionIsKeptOnlyWhenItsManifestVouchesForIt()
@@ -171,6 +189,7 @@ void TestUpdateDownload::newVersionIsKeptOnlyWhenItsManifestVouchesForIt()
     QFETCH(QString, release);
     QFETCH(QString, fault);
     QFETCH(UpdateDownload, result);
+    QFETCH(QString, why);
 
     const QByteArray newVersion
         = programBytes(static_cast<qsizetype>(m_running.size() * sizeRatio), 2);
@@ -201,7 +220,22 @@ void TestUpdateDownload::newVersionIsKeptOnlyWhenItsManifestVouchesForIt()
     if (fault == u"unreachable"_s)
         source.url = UpdateServer::unreachable(u"/900/quorvel"_s);
 
-    QCOMPARE(DownloadNewVersion(source, m_folder, u"Quorvel"_s), result);
+    QString told;
+    {
+#ifdef Q_OS_LINUX
+        // The new version stops part way, as on a full disk.
+        std::optional<FileSizeLimit> full;
+        if (fault == u"full disk"_s) {
+            full.emplace(newVersion.size() / 2);
+            if (!full->active())
+                QSKIP("no file size limit can be set here");
+        }
+#endif
+        QCOMPARE(DownloadNewVersion(source, m_folder, u"Quorvel"_s, {}, &told), result);
+    }
+    if (fault == u"full disk"_s)
+        why = why.arg(newPath());
+    QVERIFY2(why.isEmpty() ? told.isEmpty() : told.contains(why), qPrintable(told));
     const bool accepted = result == UpdateDownload::Done;
     if (accepted) {
         QCOMPARE(folderEntries(),

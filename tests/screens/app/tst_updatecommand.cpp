@@ -94,7 +94,10 @@ void TestUpdateCommand::updateCommandTellsTheOutcome_data()
 
     QTest::newRow("signed new version")
         << u"signed"_s << u"تم بنجاح تحميل التحديث برجاء اعادة تشغيل نسختك"_s << false << true;
-    QTest::newRow("unsigned") << u"unsigned"_s << u"فشلت المحاولة"_s << true << false;
+    // The caption, then why: here the server had no manifest.
+    QTest::newRow("unsigned") << u"unsigned"_s
+                              << u"فشلت المحاولة\nرد خادم التحديث بخطأ (رقم \u2066404\u2069)"_s
+                              << true << false;
     QTest::newRow("not newer than the running version")
         << u"older"_s << u"لا توجد على خادم التحديث نسخة أحدث من نسختك \u20661.0\u2069"_s << false
         << false;
