@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/Installation.h"
 #include "core/app/ProgramState.h"
+#include "core/drugs/StarterCatalogue.h"
 #include "screens/app/FirstRun.h"
 #include "screens/app/FormMain.h"
 #include "screens/common/MixedText.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     ProgramState state(installation.programFolder,
                        QFileInfo(QApplication::applicationFilePath()).completeBaseName(), clock);
     state.PackagedInstallation = installation.packaged;
+    state.StarterCataloguePath = StarterCatalogue::Locate(QApplication::applicationDirPath());
     FormMain window(state);
     QObject::connect(&window, &FormMain::programEnded, &app, [] { QCoreApplication::exit(0); });
     if (!window.startUp())

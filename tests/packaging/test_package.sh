@@ -20,7 +20,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
 for path in ./opt/quorvel/Quorvel ./opt/quorvel/quorvel-data ./opt/quorvel/Files/DBI/ \
     ./opt/quorvel/Files/PreSaved/ ./usr/bin/quorvel ./usr/share/applications/quorvel.desktop \
     ./usr/share/icons/hicolor/scalable/apps/quorvel.svg \
-    ./usr/share/metainfo/io.quorvel.quorvel.metainfo.xml; do
+    ./usr/share/metainfo/io.quorvel.quorvel.metainfo.xml \
+    ./usr/share/quorvel/egyptian-drugs.csv.qz; do
     check "the .deb holds $path" grep -qxF "$path" "$work/contents"
 done
 check "the .deb depends on Debian's Qt 6 and fonts by name" \
@@ -95,7 +96,7 @@ fi
 
 tar -tzf "$archive" > "$work/portable"
 for path in Quorvel/Quorvel Quorvel/quorvel-data Quorvel/Files/DBI/ Quorvel/Files/PreSaved/ \
-    Quorvel/share/applications/quorvel.desktop; do
+    Quorvel/share/applications/quorvel.desktop Quorvel/share/quorvel/egyptian-drugs.csv.qz; do
     check "the portable archive holds $path" grep -qxF "$path" "$work/portable"
 done
 

@@ -56,6 +56,8 @@ public:
 
     // Installed by the system's package manager: updates come through it, not from the program.
     bool PackagedInstallation = false;
+    // The drug list shipped with the program (StarterCatalogue); empty when this copy has none.
+    QString StarterCataloguePath;
 
     // Set by the control panel, read by the lab screen; never stored.
     bool LabCaptionsEditable = false;

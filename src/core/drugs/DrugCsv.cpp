@@ -486,6 +486,7 @@ CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const 
                        ++nextFree;
                    if (nextFree > Drugs.capacity()) {
                        ++summary.notFitting;
+                       summary.notFittingLines.append(line);
                        return;
                    }
                    DrugRecord &drug = Drugs[nextFree];

@@ -90,6 +90,7 @@ struct CsvImportSummary
     QList<CsvLongName> longNames; // rows differing from an earlier row only past 50 characters
     int notFound = 0; // price rows naming no drug of the catalogue
     int notFitting = 0; // new drugs for which no free record was left
+    QList<int> notFittingLines; // their lines in the file
     QList<int> unreadableLines; // rows without a name, or with a price or units not a number
 
     bool changed() const { return updated > 0 || added > 0; }

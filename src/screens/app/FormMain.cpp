@@ -6,6 +6,7 @@
 #include "core/app/Updator.h"
 #include "core/common/Files.h"
 #include "core/common/Text.h"
+#include "core/drugs/CatalogueReplace.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
@@ -14,6 +15,7 @@
 #include "screens/common/MessageBox.h"
 #include "screens/common/Pointer.h"
 #include "screens/common/WidgetHelpers.h"
+#include "screens/drugs/DrugImport.h"
 #include "screens/drugs/FormDrugsEditor.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
@@ -245,6 +247,10 @@ bool FormMain::startUp()
                      m_state.PageLayoutReplaced.join(QStringLiteral("، "))),
             MessageBox::Icon::Information);
     }
+    // Nothing can be prescribed from an empty catalogue: the list shipped with the program is
+    // offered, as long as the catalogue stays empty.
+    if (DrugsInUse(m_state.Drugs) == 0 && !m_state.StarterCataloguePath.isEmpty())
+        FillFromStarterList(m_state, this);
     return true;
 }
 

@@ -3,15 +3,18 @@
 
 #include "core/app/BackupTree.h"
 #include "core/app/ProgramState.h"
+#include "core/common/Csv.h"
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
 #include "core/drugs/ModDrugEye.h"
+#include "core/drugs/StarterCatalogue.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/Pointer.h"
 #include "screens/drugs/FormCsvImport.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QProgressDialog>
 
 namespace {
@@ -168,4 +171,118 @@ bool ImportDrugsFromCsv(ProgramState &state, QWidget *parent)
     if (path.isEmpty())
         return false;
     return FormCsvImport::Run(state, parent, path);
+}
+
+namespace {
+
+const QString NotAddedFileName = QStringLiteral("drugs-not-added.csv");
+
+// The shipped list, read; nothing after telling the user why.
+std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
+{
+    if (state.StarterCataloguePath.isEmpty()) {
+        MessageBox::show(parent,
+                         QStringLiteral("لا توجد مع هذه النسخة من البرنامج قائمة أدوية مرفقة."),
+                         MessageBox::Icon::Information);
+        return std::nullopt;
+    }
+    CsvTable table;
+    Kolvo::ShowHourglass();
+    const IoStatus read = StarterCatalogue::Read(state.StarterCataloguePath, table);
+    Kolvo::ShowArrow();
+    if (!read) {
+        MessageBox::show(parent,
+                         QStringLiteral("تعذرت قراءة قائمة الأدوية المرفقة\n%1\nالسبب: %2\n"
+                                        "لم يتغير شيء في قائمة الأدوية.")
+                             .arg(MessageBox::path(read.path()), read.reason()),
+                         MessageBox::Icon::Error);
+        return std::nullopt;
+    }
+    return StarterCatalogue::InPrescribingOrder(table);
+}
+
+QString count(qsizetype n)
+{
+    return Kolvo::LeftToRight(QString::number(n));
+}
+
+// The rows that found no free record, with the list's headings, as a table the clinic can open;
+// the sentence that names it, or why it could not be written.
+QString writeNotAdded(const ProgramState &state, const CsvTable &table,
+                      const QList<int> &notFittingLines)
+{
+    if (notFittingLines.isEmpty())
+        return {};
+    QHash<int, qsizetype> rowOfLine;
+    for (qsizetype r = 0; r < table.rows.size(); ++r)
+        rowOfLine.insert(table.lines[r], r);
+    QList<QStringList> rows{table.rows.first()};
+    for (const int line : notFittingLines)
+        rows.append(table.rows[rowOfLine.value(line)]);
+    const QString path = state.folders.ProgramFolder + NotAddedFileName;
+    if (const IoStatus written = Kolvo::WriteCsvFile(path, rows); !written) {
+        return QStringLiteral(
+                   "\nتعذرت كتابة أسماء المنتجات التي لم تتسع لها القائمة\n%1\nالسبب: %2")
+            .arg(MessageBox::path(written.path()), written.reason());
+    }
+    return QStringLiteral("\nلم تتسع القائمة لـ %1 منتجا، وهي آخر القائمة المرفقة بالترتيب "
+                          "السابق؛ أسماؤها في الملف\n%2")
+        .arg(count(notFittingLines.size()), MessageBox::path(path));
+}
+
+} // namespace
+
+bool FillFromStarterList(ProgramState &state, QWidget *parent)
+{
+    const std::optional<CsvTable> table = starterList(state, parent);
+    if (!table)
+        return false;
+    const CsvMapping mapping = StarterCatalogue::Mapping(*table);
+    DrugStore next = state.Drugs;
+    const CsvImportSummary summary = AddDrugsFromCsv(next, *table, mapping, true);
+    if (!summary.changed()) {
+        MessageBox::show(parent,
+                         QStringLiteral("كل أدوية القائمة المرفقة موجودة في قائمة الأدوية، أو لا "
+                                        "مكان فيها لدواء جديد.\n")
+                             + CsvSummaryText(summary, false),
+                         MessageBox::Icon::Information);
+        return false;
+    }
+    const QStringList tiers = StarterCatalogue::TierCaptions();
+    const int inUse = DrugsInUse(state.Drugs);
+    QString question = inUse == 0
+        ? QStringLiteral("قائمة الأدوية فارغة، فلا يمكن كتابة روشتة بعد.\n")
+        : QStringLiteral("بقائمة الأدوية الآن %1 دواء.\n").arg(count(inUse));
+    question += QStringLiteral("هل تملؤها من قائمة الأدوية المرفقة بالبرنامج؟ فيها %1 منتجا تباع "
+                               "في مصر (يونيو 2026)، وستضاف %2 منها إلى الأماكن الخالية: %3 أولا، "
+                               "ثم %4، ثم %5.")
+                    .arg(count(table->rows.size() - 1), count(summary.added), tiers[0], tiers[1],
+                         tiers[2]);
+    if (!MessageBox::ask(parent, question))
+        return false;
+    const QString report
+        = CsvSummaryText(summary, false) + writeNotAdded(state, *table, summary.notFittingLines);
+    return CommitCatalogue(state, parent, std::move(next), report);
+}
+
+bool UpdatePricesFromStarterList(ProgramState &state, QWidget *parent)
+{
+    const std::optional<CsvTable> table = starterList(state, parent);
+    if (!table)
+        return false;
+    DrugStore next = state.Drugs;
+    const CsvImportSummary summary
+        = UpdatePricesFromCsv(next, *table, StarterCatalogue::Mapping(*table), true);
+    const QString report = CsvSummaryText(summary, true);
+    if (!summary.changed()) {
+        MessageBox::show(parent, report, MessageBox::Icon::Information);
+        return false;
+    }
+    if (!MessageBox::ask(parent,
+                         QStringLiteral("سيتغير سعر %1 دواء إلى سعره في قائمة الأدوية المرفقة "
+                                        "(يونيو 2026). هل تريد المتابعة؟")
+                             .arg(count(summary.updated)))) {
+        return false;
+    }
+    return CommitCatalogue(state, parent, std::move(next), report);
 }

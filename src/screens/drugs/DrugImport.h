@@ -19,6 +19,14 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent,
 // when the catalogue was replaced.
 bool ImportDrugsFromCsv(ProgramState &state, QWidget *parent);
 
+// Adds to the catalogue the products of the list shipped with the program that it does not hold,
+// medicines first (StarterCatalogue), after asking. The products that do not fit are written to a
+// table in the program folder, which the summary names. True when the catalogue changed.
+bool FillFromStarterList(ProgramState &state, QWidget *parent);
+// Sets the prices of the drugs that the shipped list names, after asking. True when the
+// catalogue changed.
+bool UpdatePricesFromStarterList(ProgramState &state, QWidget *parent);
+
 // Makes next (a changed copy of the catalogue) the catalogue: keeps a dated copy of the old file,
 // writes the new one in one step and tells the user the outcome, adding doneText on success.
 // True when the catalogue was replaced.

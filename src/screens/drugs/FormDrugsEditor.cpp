@@ -64,6 +64,11 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     drugEye->setObjectName(QStringLiteral("mnu_file_importfrom_drugeye"));
     QAction *csv = file->addAction(QStringLiteral("استيراد من ملف CSV"));
     csv->setObjectName(QStringLiteral("mnu_file_importfrom_csv"));
+    file->addSeparator();
+    QAction *starterFill = file->addAction(QStringLiteral("إضافة الأدوية من القائمة المرفقة"));
+    starterFill->setObjectName(QStringLiteral("mnu_file_starter_add"));
+    QAction *starterPrices = file->addAction(QStringLiteral("تحديث الأسعار من القائمة المرفقة"));
+    starterPrices->setObjectName(QStringLiteral("mnu_file_starter_prices"));
 
     auto *form = new QFormLayout;
     const struct
@@ -151,6 +156,14 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     connect(m_completions, &RowList::chosen, this, &FormDrugsEditor::completionChosen);
     connect(drugEye, &QAction::triggered, this, &FormDrugsEditor::importDrugEye);
     connect(csv, &QAction::triggered, this, &FormDrugsEditor::importCsv);
+    connect(starterFill, &QAction::triggered, this, [this] {
+        if (FillFromStarterList(m_state, this))
+            showAgain(shownDrug());
+    });
+    connect(starterPrices, &QAction::triggered, this, [this] {
+        if (UpdatePricesFromStarterList(m_state, this))
+            showAgain(shownDrug());
+    });
     // The offered values float over the boxes below: once the user moves on (Tab, a click on
     // another box), they would hide those boxes and take clicks meant for them.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "core/app/ProgramState.h"
+#include "core/common/Csv.h"
 #include "screens/app/FormMain.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/common/MessageBox.h"
@@ -58,6 +59,8 @@ private slots:
     void lockOfAnotherMachineIsTakenOverWhenTheUserConfirms_data();
     void lockOfAnotherMachineIsTakenOverWhenTheUserConfirms();
     void menuEntriesOpenTheirScreens();
+    void emptyCatalogueIsOfferedTheShippedList_data();
+    void emptyCatalogueIsOfferedTheShippedList();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -404,6 +407,62 @@ void TestFormMain::menuEntriesOpenTheirScreens()
     }
     QCOMPARE(screens.size(), 2);
     qDeleteAll(screens);
+}
+
+void TestFormMain::emptyCatalogueIsOfferedTheShippedList_data()
+{
+    QTest::addColumn<bool>("shipped"); // the copy has the list beside it
+    QTest::addColumn<bool>("empty"); // the catalogue holds no drug
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("taken") << true << true << true;
+    QTest::newRow("declined") << true << true << false;
+    QTest::newRow("catalogue in use") << true << false << true;
+    QTest::newRow("no list shipped") << false << true << true;
+}
+
+// A new installation could prescribe nothing until someone imported a catalogue.
+void TestFormMain::emptyCatalogueIsOfferedTheShippedList()
+{
+    QFETCH(bool, shipped);
+    QFETCH(bool, empty);
+    QFETCH(bool, answer);
+    if (shipped) {
+        m_state->StarterCataloguePath
+            = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/starter/egyptian-drugs.csv.qz");
+    }
+    if (!empty) {
+        m_state->Drugs[1].TradeName.setText(u"OWN DRUG"_s);
+        QFile file(m_state->folders.dataFile(u"Remede.vorq"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(&m_state->Drugs[1]), DrugRecord::Length);
+        file.close();
+    }
+    const QString notAdded = m_program + u"/drugs-not-added.csv"_s;
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    messages.answers = {answer};
+    QVERIFY(window.startUp());
+    const bool asked = shipped && empty;
+    QCOMPARE(messages.answers.isEmpty(), asked);
+    if (!asked || !answer) {
+        QVERIFY(messages.texts.size() == (asked ? 1 : 0));
+        QCOMPARE(m_state->Drugs[1].isFree(), empty);
+        QVERIFY(!QFile::exists(notAdded));
+        return;
+    }
+    QVERIFY2(messages.texts[0].contains(u"\u206625070\u2069"_s), qPrintable(messages.texts[0]));
+    QCOMPARE(m_state->Drugs[MaxDrugs].isFree(), false);
+    // The summary names the table of the products left out: the list's headings, then each.
+    QVERIFY2(messages.texts.last().contains(QDir::toNativeSeparators(notAdded)),
+             qPrintable(messages.texts.last()));
+    QFile left(notAdded);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = Kolvo::ParseCsv(left.readAll());
+    QCOMPARE(rows.first().first(), u"commercial_name_en"_s);
+    QVERIFY(rows.size() > 5000);
+    QVERIFY2(messages.texts.last().contains(u"\u2066"_s + QString::number(rows.size() - 1)
+                                            + u"\u2069"_s),
+             qPrintable(messages.texts.last()));
 }
 
 QTEST_MAIN(TestFormMain)

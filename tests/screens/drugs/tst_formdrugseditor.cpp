@@ -86,6 +86,7 @@ private slots:
     void csvPreviewShowsTheBeginningOfAWideFile();
     void csvFileThatIsNoDrugListIsRefused();
     void mainMenuOpensTheEditor();
+    void shippedListRefreshesPrices();
 
 private:
     FormDrugsEditor *openEditor();
@@ -732,6 +733,30 @@ void TestFormDrugsEditor::mainMenuOpensTheEditor()
     window.command(u"mnuMedicationsEditors"_s)->trigger();
     QTRY_VERIFY(script.finished());
     QVERIFY(opened);
+}
+
+void TestFormDrugsEditor::shippedListRefreshesPrices()
+{
+    DrugStore &Drugs = m_program->state->Drugs;
+    Drugs[2].TradeName.setText(u"1 2 3 (ONE TWO THREE) 20 F.C.TABS."_s);
+    QVERIFY(SaveDrug(Drugs, 2).ok());
+    QVERIFY(openEditor());
+    MessageBox::Recorder messages;
+    auto *refresh = m_editor->findChild<QAction *>(u"mnu_file_starter_prices"_s);
+    refresh->trigger();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].contains(u"قائمة أدوية مرفقة"_s));
+
+    m_program->state->StarterCataloguePath
+        = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/starter/egyptian-drugs.csv.qz");
+    messages.answers = {true};
+    refresh->trigger();
+    QCOMPARE(Drugs[2].Price.value(), 10.f);
+    QCOMPARE(storedRecord(2).mid(Price, 4), RecordFixture(4).single(0, 10.f).bytes());
+    // The other drugs are not in the list and keep their prices.
+    QCOMPARE(Drugs[3].Price.value(), 97.5f);
+    QVERIFY2(messages.texts.last().contains(u"تم تحديث سعر 1 دواء"_s),
+             qPrintable(messages.texts.last()));
 }
 
 QTEST_MAIN(TestFormDrugsEditor)
