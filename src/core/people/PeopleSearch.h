@@ -27,16 +27,23 @@ public:
             if (name.isEmpty())
                 continue;
             m_names.append(name.text());
+            m_slots.append(n);
             add(name.trimmedBytes());
         }
     }
 
     QStringList matching(QStringView typed) const;
+    // The same matches as their slots (record numbers), so that a picker can tell equal names
+    // apart and hand back the very record chosen.
+    QList<int> matchingSlots(QStringView typed) const;
 
 private:
     void add(QByteArrayView trimmed);
+    // Calls found(i) for the index i of each matching name, in slot order.
+    template <typename F> void forEachMatch(QStringView typed, F found) const;
 
     QStringList m_names;
+    QList<int> m_slots; // the slot of each name
     PackedTexts m_packed; // each name's bytes with the NULs inside dropped: what it shows
 };
 

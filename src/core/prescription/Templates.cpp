@@ -3,6 +3,7 @@
 
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "core/drugs/DrugRecord.h"
 
 #include <QDir>
@@ -46,6 +47,23 @@ bool isControl(QChar ch)
         || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
 }
 
+// The file name's length as the file system measures it against its limit: UTF-16 units on
+// Windows, elsewhere the bytes of the name as the program hands it to the system (QFile's file
+// name encoding, UTF-8).
+qsizetype fileNameLength(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    return fileName.size();
+#else
+    return QFile::encodeName(fileName).size();
+#endif
+}
+
+QString number(qsizetype n)
+{
+    return Kolvo::LeftToRight(QString::number(n));
+}
+
 QByteArrayView bytesOf(const PrescriptionRecord &record)
 {
     return QByteArrayView(reinterpret_cast<const char *>(&record), PrescriptionRecord::Length);
@@ -59,12 +77,20 @@ QString NameProblem(QStringView typed)
     if (name.isEmpty())
         return u"لم يكتب اسم للقالب: اكتب اسما للقالب ثم اضغط OK."_s;
     if (name.size() > MaxNameLength)
-        return u"اسم القالب أطول من %1 حرف (%2 حرفا): اختر اسما أقصر."_s.arg(MaxNameLength)
-            .arg(name.size());
+        return u"اسم القالب أطول من %1 حرف (%2 حرفا): اختر اسما أقصر."_s.arg(number(MaxNameLength),
+                                                                             number(name.size()));
+    if (const qsizetype length = fileNameLength(FileName(name)); length > MaxFileNameLength) {
+        return u"اسم القالب أطول مما يقبله نظام الملفات: اسم الملف مع امتداده يشغل %1 بايت، "
+               u"والحد %2 بايت. الحرف العربي يشغل بايتين وبعض الرموز مثل € ثلاثة: اختر اسما "
+               u"أقصر."_s.arg(number(length), number(MaxFileNameLength));
+    }
     if (name.contains(u'/') || name.contains(u'\\'))
         return u"اسم القالب لا يصح أن يحتوي على الشرطة المائلة / أو \\."_s;
     if (name.contains(u".."))
         return u"اسم القالب لا يصح أن يحتوي على نقطتين متتاليتين \"..\"."_s;
+    // The system hides such a file, and "." names the folder itself.
+    if (name.startsWith(u'.'))
+        return u"اسم القالب لا يصح أن يبدأ بنقطة: الملف الذي يبدأ اسمه بنقطة يخفيه النظام."_s;
     if (name.contains(u':'))
         return u"اسم القالب لا يصح أن يحتوي على النقطتين الرأسيتين \":\"."_s;
     if (std::any_of(name.begin(), name.end(), isControl))
@@ -139,9 +165,8 @@ IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescripti
     if (bytes.size() != PrescriptionRecord::Length) {
         return IoStatus::failure(
             path,
-            u"هذا الملف ليس قالب روشتة: حجمه %1 بايت، وحجم القالب %2 بايت بالضبط."_s
-                .arg(QFileInfo(path).size())
-                .arg(PrescriptionRecord::Length));
+            u"هذا الملف ليس قالب روشتة: حجمه %1 بايت، وحجم القالب %2 بايت بالضبط."_s.arg(
+                number(QFileInfo(path).size()), number(PrescriptionRecord::Length)));
     }
     PrescriptionRecord record;
     std::memcpy(&record, bytes.constData(), std::size_t(PrescriptionRecord::Length));
@@ -150,10 +175,8 @@ IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescripti
         if (drugNo < 0 || drugNo > MaxDrugs) {
             return IoStatus::failure(
                 path,
-                u"هذا الملف ليس قالب روشتة: رقم الدواء في السطر %1 هو %2، خارج المدى من 0 إلى %3."_s
-                    .arg(line)
-                    .arg(drugNo)
-                    .arg(MaxDrugs));
+                u"هذا الملف ليس قالب روشتة: رقم الدواء في السطر %1 هو %2، خارج المدى من %3 إلى %4."_s
+                    .arg(number(line), number(drugNo), number(0), number(MaxDrugs)));
         }
     }
     TemplateBuffer = record;

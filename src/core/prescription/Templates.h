@@ -14,9 +14,14 @@
 namespace Templates {
 
 inline constexpr int MaxNameLength = 100;
+// What the common file systems take for one name, the extension included: 255 bytes (ext4,
+// APFS), or 255 UTF-16 units on Windows.
+inline constexpr int MaxFileNameLength = 255;
 
 // Why the typed name cannot name a template file in the folder (in Arabic, for the user); empty
-// when it can. Outer spaces do not count (see FileName).
+// when it can. Outer spaces do not count (see FileName). Besides its characters, a name is refused
+// when its file name would pass MaxFileNameLength as the system counts it (an Arabic letter is two
+// bytes, "€" three) or when it begins with a dot, which would hide the file.
 QString NameProblem(QStringView typed);
 
 // The file name for a typed name: without its outer spaces, followed by ".rosh".

@@ -5,6 +5,8 @@
 #include "screens/common/Desktop.h"
 #include "screens/common/MessageBox.h"
 
+#include <QDir>
+
 namespace Kolvo {
 
 void OpenHelpFolder(const QString &folder, QWidget *parent)
@@ -24,7 +26,15 @@ void OpenHelpFolder(const QString &folder, QWidget *parent)
             return;
         }
     }
-    OpenInExplorer(folder);
+    // Without a file browser the desktop opens nothing and says nothing: the user learns where
+    // the folder is, to open it by hand.
+    if (!OpenInExplorer(folder)) {
+        MessageBox::show(parent,
+                         QStringLiteral("تعذر فتح المجلد: لم يجد النظام برنامجا يعرض المجلدات.\n"
+                                        "المجلد موجود، ويمكن فتحه يدويا من مدير الملفات:\n%1")
+                             .arg(MessageBox::path(QDir::cleanPath(folder))),
+                         MessageBox::Icon::Information);
+    }
 }
 
 } // namespace Kolvo

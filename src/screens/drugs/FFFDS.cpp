@@ -2,6 +2,7 @@
 #include "screens/drugs/FFFDS.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Text.h"
 #include "core/drugs/DrugSearch.h"
 #include "core/drugs/ModDrugs.h"
 #include "screens/common/ClickableLabel.h"
@@ -22,6 +23,21 @@ namespace {
 const QString QualifierHint = QStringLiteral("اكتب هنا التركيز او الشكل الصيدلي");
 const QString GenericHint = QStringLiteral("اضغط هنا لحصر مثائل الدواء المعروض");
 constexpr double LargeNumber = 3000;
+
+// The details of the drug shown, each heard by a screen reader as its caption and its value.
+const QString PriceCaption = QStringLiteral("السعر");
+const QString UnitsCaption = QStringLiteral("عدد الوحدات في العبوة");
+const QString CompanyCaption = QStringLiteral("الشركة");
+const QString GenericCaption = QStringLiteral("الاسم العلمي");
+
+void nameByValue(QLabel *label, const QString &caption, bool drugShown)
+{
+    const QString value = label->text();
+    label->setAccessibleName(
+        caption + QStringLiteral(": ")
+        + (value.isEmpty() ? (drugShown ? QStringLiteral("فارغ") : QStringLiteral("لا دواء معروض"))
+                           : Kolvo::LeftToRight(value)));
+}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -147,6 +163,7 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     // 8685 by 7665 twips.
     resize(qMax(579, sizeHint().width()), 511);
 
+    nameDetails(false);
     m_backdrop->installEventFilter(this);
     m_genericLabel->installEventFilter(this);
     m_list->installEventFilter(this);
@@ -265,6 +282,15 @@ void FFFDS::highlight()
     m_companyLabel->setText(drug->Company.text());
     m_genericLabel->setText(drug->GenericName.text());
     m_units->setText(QString::number(drug->UnitsCount.value()));
+    nameDetails(true);
+}
+
+void FFFDS::nameDetails(bool drugShown)
+{
+    nameByValue(m_priceLabel, PriceCaption, drugShown);
+    nameByValue(m_units, UnitsCaption, drugShown);
+    nameByValue(m_companyLabel, CompanyCaption, drugShown);
+    nameByValue(m_genericLabel, GenericCaption, drugShown);
 }
 
 void FFFDS::choose()

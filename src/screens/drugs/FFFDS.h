@@ -39,6 +39,8 @@ private:
     void searcherChanged(int index);
     void clearSearchers();
     void highlight();
+    // Names the detail labels by their captions and values, for a screen reader.
+    void nameDetails(bool drugShown);
     void choose();
     void substitute();
     void jumpCode(QLineEdit *box);

@@ -13,12 +13,12 @@ FFFDoctor::FFFDoctor(ProgramState &state, QWidget *parent)
     showNames(AllNames(state.DoctorTable, &DoctorRecord::Name));
 }
 
-QStringList FFFDoctor::namesMatching(QStringView typed) const
+QStringList FFFDoctor::namesMatching(QStringView typed)
 {
     return m_names.matching(typed);
 }
 
-QString FFFDoctor::mobileOf(const QString &name) const
+QString FFFDoctor::mobileOfRow(int, const QString &shown) const
 {
-    return DoctorMobileByName(state().DoctorTable, name);
+    return DoctorMobileByName(state().DoctorTable, shown);
 }

@@ -18,8 +18,9 @@ public:
     }
 
 protected:
-    QStringList namesMatching(QStringView typed) const override;
-    QString mobileOf(const QString &name) const override;
+    QStringList namesMatching(QStringView typed) override;
+    // The first doctor bearing the name: the list shows names only.
+    QString mobileOfRow(int row, const QString &shown) const override;
 
 private:
     const NameSearch m_names;

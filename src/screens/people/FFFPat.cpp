@@ -2,7 +2,7 @@
 #include "screens/people/FFFPat.h"
 
 #include "core/app/ProgramState.h"
-#include "core/people/ModPatient.h"
+#include "core/common/Text.h"
 #include "core/people/PeopleSearch.h"
 
 FFFPat::FFFPat(ProgramState &state, QWidget *parent)
@@ -12,12 +12,23 @@ FFFPat::FFFPat(ProgramState &state, QWidget *parent)
     setObjectName(QStringLiteral("FFFPat"));
 }
 
-QStringList FFFPat::namesMatching(QStringView typed) const
+QStringList FFFPat::namesMatching(QStringView typed)
 {
-    return m_names.matching(typed);
+    m_listed = m_names.matchingSlots(typed);
+    QStringList rows;
+    rows.reserve(m_listed.size());
+    for (const int n : std::as_const(m_listed)) {
+        const PatientRecord &patient = state().PatientTable[n];
+        const QString mobile = patient.Mobile.text();
+        rows.append(mobile.isEmpty()
+                        ? patient.Name.text()
+                        : patient.Name.text() + QStringLiteral("  ") + Kolvo::LeftToRight(mobile));
+    }
+    return rows;
 }
 
-QString FFFPat::mobileOf(const QString &name) const
+QString FFFPat::mobileOfRow(int row, const QString &) const
 {
-    return PatientMobileByName(state().PatientTable, name);
+    return row >= 0 && row < m_listed.size() ? state().PatientTable[m_listed[row]].Mobile.text()
+                                             : QString();
 }

@@ -5,7 +5,9 @@
 #include "core/people/PeopleSearch.h"
 #include "screens/people/NamePicker.h"
 
-// The patient picker: opens empty; typing lists every patient whose name contains the text.
+// The patient picker: opens empty; typing lists every patient whose name contains the text, each
+// with the mobile that tells patients of the same name apart. A pick hands back the mobile of the
+// very patient of that row.
 class FFFPat : public NamePicker
 {
     Q_OBJECT
@@ -18,9 +20,10 @@ public:
     }
 
 protected:
-    QStringList namesMatching(QStringView typed) const override;
-    QString mobileOf(const QString &name) const override;
+    QStringList namesMatching(QStringView typed) override;
+    QString mobileOfRow(int row, const QString &shown) const override;
 
 private:
     const NameSearch m_names;
+    QList<int> m_listed; // the record of each row listed
 };

@@ -6,6 +6,7 @@
 #include "core/people/PatientHistory.h"
 #include "screens/common/GridHelpers.h"
 #include "screens/common/Labutton.h"
+#include "screens/common/WidgetHelpers.h"
 #include "screens/people/FFFPat.h"
 #include "screens/print/PrescriptionPrinter.h"
 #include "screens/print/SavePdfAs.h"
@@ -26,17 +27,25 @@ Labutton *button(QWidget *parent, const QString &name, const QString &caption)
     return result;
 }
 
+const QString PatientNameCaption = QStringLiteral("اسم المريض");
+
 // Row 0 stands for the grid's fixed heading row and stays empty, as in the prescription screen.
-QTableWidget *grid(QWidget *parent, const QString &name, const QString &caption, int rows,
-                   int columns, QStringView widths)
+// The columns are named for a screen reader only.
+QTableWidget *grid(QWidget *parent, const QString &name, const QString &caption,
+                   const QStringList &columns, int rows, QStringView widths)
 {
-    auto *result = new QTableWidget(rows, columns, parent);
+    auto *result = new QTableWidget(rows, int(columns.size()), parent);
     result->setObjectName(name);
     result->setAccessibleName(caption);
     result->horizontalHeader()->hide();
     result->verticalHeader()->hide();
     result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     result->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A row is one prescription, or one drug line: it is chosen whole.
+    result->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab goes on to the buttons; the arrow keys walk the rows.
+    result->setTabKeyNavigation(false);
+    Kolvo::NameColumnsForScreenReaders(result, columns);
     Kolvo::FlxSetColumnWdth(result, widths);
     Kolvo::CenterGridColumns(result);
     return result;
@@ -65,13 +74,17 @@ FormPatientReport::FormPatientReport(ProgramState &state, QWidget *parent)
 
     auto *pick = button(this, QStringLiteral("BtnJ"), QStringLiteral("اختر اسم المريض"));
     m_patientName = button(this, QStringLiteral("BtnPatientName"), QString());
-    m_patientName->setAccessibleName(QStringLiteral("اسم المريض"));
+    m_patientName->setAccessibleName(PatientNameCaption);
     auto *print = button(this, QStringLiteral("Labutton1"), QStringLiteral("اطبع"));
     auto *pdf = button(this, QStringLiteral("BtnPdf"), QStringLiteral("حفظ كملف PDF"));
 
-    m_list = grid(this, QStringLiteral("XXX"), QStringLiteral("روشتات المريض"), ListRows, 5,
-                  u"1455-2520-2370-1965-1395");
-    m_lines = grid(this, QStringLiteral("XXX2"), QStringLiteral("أدوية الروشتة"), LineRows, 3,
+    const QString unused = QStringLiteral("عمود فارغ");
+    m_list = grid(this, QStringLiteral("XXX"), QStringLiteral("روشتات المريض"),
+                  {QStringLiteral("رقم الروشتة"), QStringLiteral("التاريخ"),
+                   QStringLiteral("الحالة"), QStringLiteral("قيمة الكشف"), unused},
+                  ListRows, u"1455-2520-2370-1965-1395");
+    m_lines = grid(this, QStringLiteral("XXX2"), QStringLiteral("أدوية الروشتة"),
+                   {unused, QStringLiteral("الدواء"), QStringLiteral("الجرعة")}, LineRows,
                    u"630-4455-4620");
 
     auto *top = new QHBoxLayout;
@@ -106,9 +119,14 @@ void FormPatientReport::pickPatient()
     const std::optional<QString> mobile = FFFPat::Ask(m_state, this);
     if (!mobile)
         return;
+    // Nothing of the patient shown before stays: no row of theirs to reprint under this name.
+    m_list->setCurrentCell(-1, -1);
+    m_list->clearContents();
+    m_list->setRowCount(ListRows);
+    m_lines->clearContents();
     const QList<PatientHistory::Row> rows
         = PatientHistory::PrescriptionsOf(m_state.PrescriptionTable, *mobile);
-    // The earlier picks stay below; the newest prescription ends up on top.
+    // The newest prescription ends up on top.
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         m_list->insertRow(1);
         setCell(m_list, 1, 0, QString::number(row->number));
@@ -116,7 +134,9 @@ void FormPatientReport::pickPatient()
         setCell(m_list, 1, 2, row->clinicalCase);
         setCell(m_list, 1, 3, row->visitFee);
     }
-    m_patientName->setCaption(m_names.patientName(*mobile));
+    const QString name = m_names.patientName(*mobile);
+    m_patientName->setCaption(name);
+    m_patientName->setAccessibleName(PatientNameCaption + QStringLiteral(": ") + name);
 }
 
 int FormPatientReport::selectedPrescription() const

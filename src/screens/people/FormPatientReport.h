@@ -10,8 +10,9 @@ class Labutton;
 class ProgramState;
 class QTableWidget;
 
-// The patient history: the prescriptions of the patients picked, newest first, the drug lines of
-// the one clicked, and its page printed again or saved as a PDF file.
+// The patient history: the prescriptions of the patient picked, newest first, the drug lines of
+// the one clicked, and its page printed again or saved as a PDF file. Each pick replaces the
+// list; a picker closed without a choice leaves it as it was.
 class FormPatientReport : public QDialog
 {
     Q_OBJECT

@@ -38,7 +38,7 @@ NamePicker::NamePicker(ProgramState &state, const QString &caption, const QStrin
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &typed) { showNames(namesMatching(typed)); });
     const auto choose = [this](const QModelIndex &index) {
-        m_state.ReturnText = mobileOf(index.data().toString());
+        m_state.ReturnText = mobileOfRow(index.row(), index.data().toString());
         accept();
     };
     connect(m_list, &QListView::clicked, this, choose);
@@ -51,9 +51,9 @@ std::optional<QString> NamePicker::chooseMobile()
     return Kolvo::ExecForAnswer(*this, m_state.ReturnText);
 }
 
-void NamePicker::showNames(const QStringList &names)
+void NamePicker::showNames(const QStringList &rows)
 {
-    m_list->setRows(names);
+    m_list->setRows(rows);
 }
 
 bool NamePicker::eventFilter(QObject *watched, QEvent *event)

@@ -9,9 +9,9 @@ class QLineEdit;
 class RowList;
 
 // The patient and doctor pickers: a heading, a search box and a list of names that every
-// keystroke rescans. A click on a name, or Enter on the current name, hands back that person's
-// mobile (also in ReturnText) and closes; closing otherwise hands back nothing and leaves
-// ReturnText empty. Down in the search box goes to the first name.
+// keystroke rescans. A click on a row, or Enter on the current row, hands back that row's mobile
+// (also in ReturnText) and closes; closing otherwise hands back nothing and leaves ReturnText
+// empty. Down in the search box goes to the first row, Tab to the list.
 class NamePicker : public QDialog
 {
     Q_OBJECT
@@ -23,12 +23,12 @@ public:
     std::optional<QString> chooseMobile();
 
 protected:
-    // The names listed for the typed text.
-    virtual QStringList namesMatching(QStringView typed) const = 0;
-    // The mobile of the first person bearing the name.
-    virtual QString mobileOf(const QString &name) const = 0;
+    // The rows listed for the typed text.
+    virtual QStringList namesMatching(QStringView typed) = 0;
+    // The mobile a pick of that row, showing that text, hands back.
+    virtual QString mobileOfRow(int row, const QString &shown) const = 0;
 
-    void showNames(const QStringList &names);
+    void showNames(const QStringList &rows);
     bool eventFilter(QObject *watched, QEvent *event) override;
     ProgramState &state() const { return m_state; }
 

@@ -602,8 +602,15 @@ void FormWritePresc::saveAsTemplate()
                          MessageBox::Icon::Error);
         return;
     }
-    reportIfFailed(
-        Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name));
+    // Only the template failed: the prescription on the screen is saved and stays as it is.
+    if (const IoStatus status
+        = Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name);
+        !status) {
+        MessageBox::show(this,
+                         QStringLiteral("لم يحفظ القالب، والروشتة كما هي\n%1\nالسبب: %2")
+                             .arg(MessageBox::path(status.path()), status.reason()),
+                         MessageBox::Icon::Error);
+    }
 }
 
 void FormWritePresc::loadTemplate()
@@ -619,7 +626,7 @@ void FormWritePresc::loadTemplate()
     if (!status) {
         MessageBox::show(this,
                          QStringLiteral("لم يحمل القالب، والروشتة كما هي\n%1\nالسبب: %2")
-                             .arg(status.path(), status.reason()),
+                             .arg(MessageBox::path(status.path()), status.reason()),
                          MessageBox::Icon::Error);
         return;
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/RecordFixture.h"
+#include "core/common/Text.h"
 #include "core/prescription/Templates.h"
 
 #include <QDir>
@@ -194,8 +195,21 @@ void TestTemplates::namesThatCannotNameATemplate_data()
     QTest::newRow("CONSOLE") << u"CONSOLE"_s << QString() << u"CONSOLE.rosh"_s;
     QTest::newRow("empty") << QString() << u"لم يكتب اسم"_s << QString();
     QTest::newRow("spaces only") << u"   "_s << u"لم يكتب اسم"_s << QString();
-    QTest::newRow("101 characters") << QString(101, u'x') << u"أطول من 100"_s << QString();
-    QTest::newRow("300 characters") << QString(300, u'x') << u"أطول من 100"_s << QString();
+    QTest::newRow("101 characters")
+        << QString(101, u'x') << u"أطول من "_s + Kolvo::LeftToRight(u"100"_s) << QString();
+    QTest::newRow("300 characters")
+        << QString(300, u'x') << u"أطول من "_s + Kolvo::LeftToRight(u"100"_s) << QString();
+#ifndef Q_OS_WIN
+    // Under 100 characters, yet more bytes than a file name holds: 3 bytes each, with ".rosh".
+    // (Windows counts UTF-16 units, where no name of 100 characters is too long.)
+    QTest::newRow("83 euro signs, 254 bytes")
+        << QString(83, u'€') << QString() << QString(83, u'€') + u".rosh"_s;
+    QTest::newRow("84 euro signs, 257 bytes")
+        << QString(84, u'€') << u"أطول مما يقبله نظام الملفات"_s << QString();
+    QTest::newRow("90 euro signs") << QString(90, u'€') << u"بايت"_s << QString();
+#endif
+    QTest::newRow("a dot") << u"."_s << u"يبدأ بنقطة"_s << QString();
+    QTest::newRow("a hidden name") << u" .flu"_s << u"يبدأ بنقطة"_s << QString();
     QTest::newRow("parent") << u"../x"_s << u"الشرطة المائلة"_s << QString();
     QTest::newRow("slash") << u"a/b"_s << u"الشرطة المائلة"_s << QString();
     QTest::newRow("backslash") << u"..\\..\\x"_s << u"الشرطة المائلة"_s << QString();
@@ -241,14 +255,15 @@ void TestTemplates::filesThatAreNoTemplateChangeNothing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("problem");
     const QByteArray good = prescriptionWithLines(2, 10);
-    QTest::newRow("one byte short") << good.left(L - 1) << u"2173 بايت"_s;
-    QTest::newRow("one byte long") << good + 'x' << u"2175 بايت"_s;
-    QTest::newRow("empty") << QByteArray() << u"حجمه 0 بايت"_s;
+    QTest::newRow("one byte short")
+        << good.left(L - 1) << Kolvo::LeftToRight(u"2173"_s) + u" بايت"_s;
+    QTest::newRow("one byte long") << good + 'x' << Kolvo::LeftToRight(u"2175"_s) + u" بايت"_s;
+    QTest::newRow("empty") << QByteArray() << u"حجمه "_s + Kolvo::LeftToRight(u"0"_s);
     QTest::newRow("a text file") << QByteArray("flu\r\n") << u"ليس قالب"_s;
     QTest::newRow("drug 20001") << RecordFixture(L).raw(0, good).int16(215 + 2 * 10, 20001).bytes()
                                 << u"20001"_s;
     QTest::newRow("drug -1") << RecordFixture(L).raw(0, good).int16(215 + 2 * 3, -1).bytes()
-                             << u"السطر 3"_s;
+                             << u"السطر "_s + Kolvo::LeftToRight(u"3"_s);
 }
 
 void TestTemplates::filesThatAreNoTemplateChangeNothing()

@@ -54,6 +54,8 @@ private slots:
     void typedArabicDigitsFindTheDrug();
     void closeByKeyboardOrScreenReader_data();
     void closeByKeyboardOrScreenReader();
+    void detailsAreHeardWithTheirCaptions_data();
+    void detailsAreHeardWithTheirCaptions();
 
 private:
     QLineEdit *box(const QString &name) { return m_screen->findChild<QLineEdit *>(name); }
@@ -432,6 +434,39 @@ void TestFFFDS::closeByKeyboardOrScreenReader()
     }
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(m_state->SelectedDrug, 0);
+}
+
+void TestFFFDS::detailsAreHeardWithTheirCaptions_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value"); // of AUGMENTIN 1 GM
+    QTest::newRow("price") << u"LLLPrice"_s << u"السعر"_s << u"97.5"_s;
+    QTest::newRow("pack") << u"LLLFor"_s << u"عدد الوحدات في العبوة"_s << u"14"_s;
+    QTest::newRow("company") << u"LLLCO"_s << u"الشركة"_s << u"GSK"_s;
+    QTest::newRow("generic name") << u"LLLgen"_s << u"الاسم العلمي"_s
+                                  << u"AMOXICILLIN AND CLAVULANIC"_s;
+}
+
+void TestFFFDS::detailsAreHeardWithTheirCaptions()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QAccessibleInterface *accessible
+        = QAccessible::queryAccessibleInterface(m_screen->findChild<QLabel *>(label));
+    const auto heard = [accessible] {
+        return accessible->text(QAccessible::Name) + u' ' + accessible->text(QAccessible::Value);
+    };
+    // Before a drug is shown: the caption, and that there is nothing to show yet.
+    QVERIFY2(heard().contains(caption), qPrintable(heard()));
+    QVERIFY2(heard().trimmed() != caption, qPrintable(heard()));
+
+    QTest::keyClicks(box(u"Text1"_s), u"augmentin"_s);
+    QTest::keyClick(box(u"Text1"_s), Qt::Key_Down);
+    QCOMPARE(labelText(label), value);
+    QVERIFY2(heard().contains(caption), qPrintable(heard()));
+    QVERIFY2(heard().contains(value), qPrintable(heard()));
 }
 
 QTEST_MAIN(TestFFFDS)

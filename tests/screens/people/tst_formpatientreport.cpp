@@ -10,6 +10,7 @@
 #include "screens/people/FormPatientReport.h"
 #include "screens/print/PrescriptionPrinter.h"
 
+#include <QAccessible>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -47,6 +48,30 @@ QDate dayOf(int n)
     return QDate(2024, 1, 1).addDays(n);
 }
 
+// What has the keyboard focus in the window: every key below goes there, as a keyboard's does.
+QWidget *focused(QWidget *window)
+{
+    QWidget *widget = window->focusWidget();
+    return widget ? widget : window;
+}
+
+void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(window), key, modifiers);
+}
+
+// Presses the key (Tab or Backtab) until the named control has the focus; false when a round of
+// every control of the window never brings it.
+bool moveFocusTo(QWidget *window, const QString &name, Qt::Key key)
+{
+    for (int presses = 0; presses < 40; ++presses) {
+        if (focused(window)->objectName() == name)
+            return true;
+        pressKey(window, key);
+    }
+    return focused(window)->objectName() == name;
+}
+
 QImage renderedPage(ProgramState &state, int n)
 {
     QImage page(600, 850, QImage::Format_RGB32);
@@ -64,7 +89,11 @@ class TestFormPatientReport : public QObject
 private slots:
     void init();
     void gridsStartEmptyWithTheirWidths();
-    void picksListNewestFirstAboveEarlierPicks();
+    void eachPickReplacesTheList();
+    void actionsByKeysAlone_data();
+    void actionsByKeysAlone();
+    void screenReaderHearsNamesAndValues_data();
+    void screenReaderHearsNamesAndValues();
     void clickShowsTheTenLines();
     void reprintSendsTheSelectedPage();
     void savesTheSelectedPageAsPdf();
@@ -152,9 +181,10 @@ void TestFormPatientReport::gridsStartEmptyWithTheirWidths()
     QCOMPARE(m_screen->findChild<Labutton *>(u"BtnPdf"_s)->caption(), u"حفظ كملف PDF"_s);
 }
 
-void TestFormPatientReport::picksListNewestFirstAboveEarlierPicks()
+void TestFormPatientReport::eachPickReplacesTheList()
 {
     QTableWidget *list = grid(u"XXX"_s);
+    QTableWidget *lines = grid(u"XXX2"_s);
     // Closed without a choice: nothing is listed, not the free slots.
     pick(QString());
     QCOMPARE(list->rowCount(), 20);
@@ -174,15 +204,32 @@ void TestFormPatientReport::picksListNewestFirstAboveEarlierPicks()
     QCOMPARE(cell(list, 1, 3), u"0"_s);
     QCOMPARE(cell(list, 1, 4), QString());
     QCOMPARE(m_screen->findChild<Labutton *>(u"BtnPatientName"_s)->caption(), u"Amal Said"_s);
+    clickRow(3);
+    QCOMPARE(cell(lines, 1, 2), u"dose 1 of 7"_s);
 
+    // Another patient: only their prescription stays under their name, and nothing of the
+    // first one is left to print, neither a row, nor its lines, nor the current row.
     pick(u"Bassem"_s);
+    QCOMPARE(list->rowCount(), 21);
     QCOMPARE(cell(list, 1, 0), u"9"_s);
-    QCOMPARE(cell(list, 2, 0), u"40"_s);
-    QCOMPARE(cell(list, 4, 0), u"7"_s);
+    for (int row = 2; row < list->rowCount(); ++row)
+        QCOMPARE(cell(list, row, 0), QString());
+    for (int line = 1; line < lines->rowCount(); ++line)
+        QCOMPARE(cell(lines, line, 2), QString());
     QCOMPARE(m_screen->findChild<Labutton *>(u"BtnPatientName"_s)->caption(), u"Bassem Adel"_s);
+    QList<int> printed;
+    m_screen->setPrintRoute([&](int n) { printed << n; });
+    press(u"Labutton1"_s);
+    QVERIFY(printed.isEmpty());
+
+    // The same patient again: no row twice.
+    pick(u"Bassem"_s);
+    QCOMPARE(list->rowCount(), 21);
+    QCOMPARE(cell(list, 1, 0), u"9"_s);
+    QCOMPARE(cell(list, 2, 0), QString());
 
     pick(QString());
-    QCOMPARE(list->rowCount(), 24);
+    QCOMPARE(list->rowCount(), 21);
     QCOMPARE(cell(list, 1, 0), u"9"_s);
 }
 
@@ -262,6 +309,111 @@ void TestFormPatientReport::savesTheSelectedPageAsPdf()
     QVERIFY(script.finished());
     QVERIFY(messages.texts.isEmpty());
     QVERIFY(readWholeFile(path).startsWith("%PDF"));
+}
+
+void TestFormPatientReport::actionsByKeysAlone_data()
+{
+    QTest::addColumn<QString>("action"); // the button's object name
+    QTest::addColumn<Qt::Key>("move"); // Tab or Backtab, from the grid to the button
+    QTest::addColumn<Qt::Key>("key"); // what presses it
+    QTest::newRow("reprint, Tab, Enter") << u"Labutton1"_s << Qt::Key_Tab << Qt::Key_Return;
+    QTest::newRow("reprint, Shift+Tab, Space")
+        << u"Labutton1"_s << Qt::Key_Backtab << Qt::Key_Space;
+    QTest::newRow("PDF, Tab, Space") << u"BtnPdf"_s << Qt::Key_Tab << Qt::Key_Space;
+    QTest::newRow("PDF, Shift+Tab, Enter") << u"BtnPdf"_s << Qt::Key_Backtab << Qt::Key_Return;
+}
+
+void TestFormPatientReport::actionsByKeysAlone()
+{
+    QFETCH(QString, action);
+    QFETCH(Qt::Key, move);
+    QFETCH(Qt::Key, key);
+    QWidget *screen = m_screen.get();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+
+    // The patient, picked from the keyboard: typed, Tab to the names, Enter on the first.
+    whenModalOpens<FFFPat>([](FFFPat *picker) {
+        QTRY_VERIFY(picker->focusWidget());
+        QTest::keyClicks(focused(picker), u"Amal"_s);
+        pressKey(picker, Qt::Key_Tab);
+        QCOMPARE(focused(picker)->objectName(), u"List1"_s);
+        pressKey(picker, Qt::Key_Home);
+        pressKey(picker, Qt::Key_Return);
+    });
+    QVERIFY(moveFocusTo(screen, u"BtnJ"_s, Qt::Key_Tab));
+    pressKey(screen, Qt::Key_Space);
+    QCOMPARE(m_screen->findChild<Labutton *>(u"BtnPatientName"_s)->caption(), u"Amal Said"_s);
+
+    // The arrows walk the rows: prescription 12 is the second.
+    QVERIFY(moveFocusTo(screen, u"XXX"_s, Qt::Key_Tab));
+    QTableWidget *list = grid(u"XXX"_s);
+    pressKey(screen, Qt::Key_Home, Qt::ControlModifier);
+    while (list->currentRow() < 2)
+        pressKey(screen, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(cell(grid(u"XXX2"_s), 3, 2), u"dose 3 of 12"_s);
+
+    QVERIFY(moveFocusTo(screen, action, move));
+    if (action == u"Labutton1") {
+        QList<int> printed;
+        m_screen->setPrintRoute([&](int n) { printed << n; });
+        pressKey(screen, key);
+        QCOMPARE(printed, QList<int>{12});
+    } else {
+        ModalScript script;
+        script.then<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+        pressKey(screen, key);
+        QVERIFY(script.finished());
+    }
+}
+
+void TestFormPatientReport::screenReaderHearsNamesAndValues_data()
+{
+    QTest::addColumn<QString>("control"); // object name; empty for the window
+    QTest::addColumn<int>("column"); // a column of the grid; -1 for the control itself
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value"); // shown and to be heard after the caption; empty for none
+    QTest::newRow("window") << QString() << -1 << u"سجل المريض"_s << QString();
+    QTest::newRow("pick") << u"BtnJ"_s << -1 << u"اختر اسم المريض"_s << QString();
+    QTest::newRow("patient name") << u"BtnPatientName"_s << -1 << u"اسم المريض"_s << u"Amal Said"_s;
+    QTest::newRow("reprint") << u"Labutton1"_s << -1 << u"اطبع"_s << QString();
+    QTest::newRow("list") << u"XXX"_s << -1 << u"روشتات المريض"_s << QString();
+    const QStringList listColumns
+        = {u"رقم الروشتة"_s, u"التاريخ"_s, u"الحالة"_s, u"قيمة الكشف"_s, u"عمود فارغ"_s};
+    for (int column = 0; column < listColumns.size(); ++column)
+        QTest::addRow("list column %d", column + 1)
+            << u"XXX"_s << column << listColumns[column] << QString();
+    const QStringList lineColumns = {u"عمود فارغ"_s, u"الدواء"_s, u"الجرعة"_s};
+    for (int column = 0; column < lineColumns.size(); ++column)
+        QTest::addRow("lines column %d", column + 1)
+            << u"XXX2"_s << column << lineColumns[column] << QString();
+}
+
+void TestFormPatientReport::screenReaderHearsNamesAndValues()
+{
+    QFETCH(QString, control);
+    QFETCH(int, column);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    pick(u"Amal"_s);
+    QWidget *widget = control.isEmpty() ? m_screen.get() : m_screen->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    if (column >= 0) {
+        QAccessibleTableInterface *table = accessible->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnDescription(column), caption);
+        return;
+    }
+    const QString heard
+        = accessible->text(QAccessible::Name) + u' ' + accessible->text(QAccessible::Value);
+    QVERIFY2(heard.contains(caption), qPrintable(heard));
+    if (!value.isEmpty()) {
+        QVERIFY2(heard.contains(value), qPrintable(heard));
+        QVERIFY2(heard.trimmed() != caption, qPrintable(heard));
+    }
 }
 
 QTEST_MAIN(TestFormPatientReport)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/ModalScript.h"
 #include "common/RecordFixture.h"
+#include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
+#include "core/common/Text.h"
 #include "core/people/ModPatient.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/Labutton.h"
@@ -11,6 +13,8 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -87,7 +91,9 @@ private slots:
     void pageZeroIsNeverSaved();
     void patientFolderIsCreatedOnceAndOnlyInside_data();
     void patientFolderIsCreatedOnceAndOnlyInside();
-    void pickerListsEveryMatchAndReturnsTheLowerRecord();
+    void pickerTellsEqualNamesApartAndHandsBackThePickedOne_data();
+    void pickerTellsEqualNamesApartAndHandsBackThePickedOne();
+    void folderTheDesktopCannotOpenIsNamed();
 
 private:
     QLineEdit *box(const QString &name) { return m_editor->findChild<QLineEdit *>(name); }
@@ -398,35 +404,82 @@ void TestPatients::patientFolderIsCreatedOnceAndOnlyInside()
     QCOMPARE(m_opener.opened.size(), 2);
 }
 
-void TestPatients::pickerListsEveryMatchAndReturnsTheLowerRecord()
+void TestPatients::pickerTellsEqualNamesApartAndHandsBackThePickedOne_data()
 {
-    putPatient(*m_state, 2, u"Mohamed Ali"_s, u"01022222222"_s);
-    putPatient(*m_state, 3, u"Ali Hassan"_s, u"01033333333"_s);
-    putPatient(*m_state, 4, u"Mohamed Ali"_s, u"01044444444"_s);
-    putPatient(*m_state, 5, u"ali"_s, u"01055555555"_s);
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("byKeys"); // Tab to the list, Down to the row, Enter; else a click
+    QTest::addColumn<QString>("mobile");
+    QTest::newRow("first, clicked") << 0 << false << u"01022222222"_s;
+    QTest::newRow("third, clicked") << 2 << false << u"01044444444"_s;
+    QTest::newRow("fourth, by keys") << 3 << true << u"01066666666"_s;
+}
+
+void TestPatients::pickerTellsEqualNamesApartAndHandsBackThePickedOne()
+{
+    QFETCH(int, row);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, mobile);
+    const QString huda = u"هدى نور محمد"_s;
+    putPatient(*m_state, 2, huda, u"01022222222"_s);
+    putPatient(*m_state, 3, huda, u"01033333333"_s);
+    putPatient(*m_state, 4, huda, u"01044444444"_s);
+    putPatient(*m_state, 5, u"هدى علي"_s, u"01055555555"_s);
+    putPatient(*m_state, 6, huda, u"01066666666"_s);
     FFFPat picker(*m_state);
     picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
     auto *view = picker.findChild<QListView *>(u"List1"_s);
     QCOMPARE(view->model()->rowCount(), 0);
-    QTest::keyClicks(picker.findChild<QLineEdit *>(u"TttSearch"_s), u"Ali"_s);
-    QStringList names;
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        names << view->model()->index(row, 0).data().toString();
-    QCOMPARE(names, (QStringList{u"Mohamed Ali"_s, u"Ali Hassan"_s, u"Mohamed Ali"_s}));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(2, 0)).center());
-    QCOMPARE(m_state->ReturnText, u"01022222222"_s);
+    auto *search = picker.findChild<QLineEdit *>(u"TttSearch"_s);
+    typeEachKey(search, u"نور"_s);
+    QStringList rows;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        rows << view->model()->index(r, 0).data().toString();
+    // Each name with its own mobile, a left-to-right piece beside the Arabic name.
+    const auto shown = [&huda](const QString &m) { return huda + u"  "_s + Kolvo::LeftToRight(m); };
+    QCOMPARE(rows,
+             (QStringList{shown(u"01022222222"_s), shown(u"01033333333"_s), shown(u"01044444444"_s),
+                          shown(u"01066666666"_s)}));
+    if (byKeys) {
+        QTest::keyClick(search, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Home);
+        for (int r = 0; r < row; ++r)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+    } else {
+        clickListRow(view, row);
+    }
+    // The picker hands back the mobile alone, of the very patient picked.
+    QCOMPARE(m_state->ReturnText, mobile);
+    QVERIFY(!picker.isVisible());
 
-    // The editor's search then shows the first patient of that name.
+    // The editor's search shows the patient picked.
     whenModalOpens<FFFPat>([](FFFPat *p) {
-        QTest::keyClicks(p->findChild<QLineEdit *>(u"TttSearch"_s), u"Hassan"_s);
-        auto *v = p->findChild<QListView *>(u"List1"_s);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
-                          v->visualRect(v->model()->index(0, 0)).center());
+        typeEachKey(p->findChild<QLineEdit *>(u"TttSearch"_s), u"علي"_s);
+        clickListRow(p->findChild<QListView *>(u"List1"_s), 0);
     });
     click(m_editor.get(), u"BtnSearch"_s);
-    QCOMPARE(m_editor->page(), 3);
-    QCOMPARE(box(u"TttName"_s)->text(), u"Ali Hassan"_s);
+    QCOMPARE(m_editor->page(), 5);
+    QCOMPARE(box(u"TttName"_s)->text(), u"هدى علي"_s);
+}
+
+void TestPatients::folderTheDesktopCannotOpenIsNamed()
+{
+    // The offscreen platform has no file browser: the desktop opens nothing, as a system without
+    // a launcher does.
+    if (QGuiApplication::platformName() != u"offscreen")
+        QSKIP("needs the offscreen platform, which opens no folder");
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QVERIFY(!QDesktopServices::openUrl(QUrl::fromLocalFile(m_program->dir.path())));
+    box(u"TttMobile"_s)->setText(u"01012345678"_s);
+    MessageBox::Recorder messages;
+    click(m_editor.get(), u"BtnImage"_s);
+    const QString folder = m_state->folders.PatientImagesFolder + u"01012345678"_s;
+    QVERIFY(QFileInfo::exists(folder + u"/Help.txt"_s));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts[0].contains(u"تعذر فتح المجلد"_s), qPrintable(messages.texts[0]));
+    QVERIFY2(messages.texts[0].contains(MessageBox::path(folder)), qPrintable(messages.texts[0]));
 }
 
 QTEST_MAIN(TestPatients)

@@ -721,6 +721,16 @@ void TestFormWritePresc::imagesFolderBelongsToTheSerialNumber()
              QByteArray("Put any images or files in this folder for this patient\r\n"));
     QCOMPARE(opener.opened.size(), 2);
     QCOMPARE(QDir(opener.opened[1].toLocalFile()), QDir(folder));
+
+    // Where the desktop opens no folder (the offscreen platform has no file browser), the
+    // message names it instead.
+    if (QGuiApplication::platformName() == u"offscreen") {
+        MessageBox::Recorder messages;
+        click(u"BtnImages"_s);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(MessageBox::path(QDir::cleanPath(folder))),
+                 qPrintable(messages.texts[0]));
+    }
 }
 
 QTEST_MAIN(TestFormWritePresc)

@@ -3,6 +3,7 @@
 #include "common/RecordFixture.h"
 #include "common/ScreenSteps.h"
 #include "common/TestProgram.h"
+#include "core/common/Text.h"
 #include "core/print/PrintPlan.h"
 #include "core/store/ModPresc.h"
 #include "screens/app/FormSettinngs.h"
@@ -44,6 +45,7 @@ private slots:
     void templateNamesThatAreRefused_data();
     void templateNamesThatAreRefused();
     void loadTemplateRefusals();
+    void templateTheSystemRefusesIsReportedAsNotSaved();
     void labsAreStoredAndShownAgain();
     void renamingCaptionsOnlyAfterTheSwitch();
     void frozenPrescriptionShowsButKeepsItsLabsAndScans();
@@ -182,7 +184,13 @@ void TestTemplatesAndLabs::templateNamesThatAreRefused_data()
     QTest::newRow("parent folder") << u"../x"_s << u"الشرطة المائلة"_s;
     QTest::newRow("sub-folder") << u"a/b"_s << u"الشرطة المائلة"_s;
     QTest::newRow("device") << u"CON"_s << u"محجوز"_s;
-    QTest::newRow("300 characters") << QString(300, u'x') << u"أطول من 100"_s;
+    QTest::newRow("300 characters")
+        << QString(300, u'x') << u"أطول من "_s + Kolvo::LeftToRight(u"100"_s);
+#ifndef Q_OS_WIN
+    QTest::newRow("90 euro signs") << QString(90, u'€') << u"أطول مما يقبله نظام الملفات"_s;
+#endif
+    QTest::newRow("a dot") << u"."_s << u"يبدأ بنقطة"_s;
+    QTest::newRow("a hidden name") << u".flu"_s << u"يبدأ بنقطة"_s;
 }
 
 void TestTemplatesAndLabs::templateNamesThatAreRefused()
@@ -259,6 +267,25 @@ void TestTemplatesAndLabs::loadTemplateRefusals()
     QCOMPARE(readWholeFile(m_state->folders.PreSaved + u"from frozen.rosh"_s).mid(217, 8),
              frozen.mid(217, 8));
     QCOMPARE(messages.texts.size(), 2);
+}
+
+void TestTemplatesAndLabs::templateTheSystemRefusesIsReportedAsNotSaved()
+{
+    usePrescription(1, 2);
+    m_screen->SHOW_PRRR(1);
+    const QByteArray before = record(1);
+    // A file where the template folder belongs: the folder cannot be made.
+    QVERIFY(writeWholeFile(QDir::cleanPath(m_state->folders.PreSaved), "in the way"));
+    MessageBox::Recorder messages;
+    ModalScript save;
+    save.then<FFFIB>(answerBox(u"flu"_s));
+    run(save, [this] { trigger(u"mnuTools_template_save"_s); });
+    QCOMPARE(messages.texts.size(), 1);
+    // The template is not saved; the prescription has nothing unsaved to keep on the screen.
+    QVERIFY2(messages.texts[0].contains(u"لم يحفظ القالب"_s), qPrintable(messages.texts[0]));
+    QVERIFY2(!messages.texts[0].contains(u"ما زال على الشاشة"_s), qPrintable(messages.texts[0]));
+    QVERIFY2(messages.texts[0].contains(u"PreSaved"_s), qPrintable(messages.texts[0]));
+    QCOMPARE(record(1), before);
 }
 
 void TestTemplatesAndLabs::labsAreStoredAndShownAgain()
