@@ -14,6 +14,9 @@ Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobil
     Listing listing;
     if (!from.isValid() || !to.isValid())
         return listing;
+    listing.from = from;
+    listing.to = to;
+    listing.clinic = clinic;
     if (from > to) {
         listing.reversedRange = true;
         return listing;
@@ -56,10 +59,7 @@ QList<Period> TakingsByPeriod(const Listing &listing, QDate from, QDate to)
     auto periodOf
         = [byMonth](QDate day) { return byMonth ? QDate(day.year(), day.month(), 1) : day; };
     for (QDate day = periodOf(from); day <= to; day = byMonth ? day.addMonths(1) : day.addDays(1)) {
-        periods.append(
-            {day,
-             byMonth ? day.toString(QStringLiteral("M/yyyy")) : day.toString(QStringLiteral("d/M")),
-             0.0});
+        periods.append({day, byMonth ? Kolvo::MonthText(day) : Kolvo::DayText(day), 0.0});
     }
     const QDate start = periods.first().first;
     for (const Line &line : listing.lines) {
@@ -73,15 +73,63 @@ QList<Period> TakingsByPeriod(const Listing &listing, QDate from, QDate to)
     return periods;
 }
 
+QString ClinicText(std::optional<int> clinic, bool isolated)
+{
+    if (!clinic)
+        return QStringLiteral("كل العيادات");
+    const QString number = QString::number(*clinic);
+    return QStringLiteral("العيادة %1").arg(isolated ? Kolvo::LeftToRight(number) : number);
+}
+
+QString Heading(const Listing &listing)
+{
+    return QStringLiteral("الحسابات من بداية يوم %1 حتي نهاية يوم %2، %3")
+        .arg(Kolvo::LeftToRight(Kolvo::DayText(listing.from)),
+             Kolvo::LeftToRight(Kolvo::DayText(listing.to)), ClinicText(listing.clinic));
+}
+
+QString CsvFileName(const Listing &listing)
+{
+    return QStringLiteral("الحسابات %1 - %2 %3.csv")
+        .arg(Kolvo::DayText(listing.from), Kolvo::DayText(listing.to),
+             ClinicText(listing.clinic, false));
+}
+
+QList<qsizetype> LabelledPeriods(const QList<Period> &periods, double axisWidth, double labelWidth)
+{
+    QList<qsizetype> labelled;
+    const qsizetype count = periods.size();
+    if (count == 0)
+        return labelled;
+    const bool byMonth = count > 1 && periods[0].first.daysTo(periods[1].first) > 1;
+    // Steps a reader counts in: weeks of days, and months that divide a year.
+    static const QList<qsizetype> daySteps = {1, 2, 7, 14, 28};
+    static const QList<qsizetype> monthSteps = {1, 2, 3, 6, 12};
+    const QList<qsizetype> &steps = byMonth ? monthSteps : daySteps;
+    const double slot = axisWidth / double(count);
+    qsizetype step = steps.first();
+    for (qsizetype candidate : steps) {
+        step = candidate;
+        if (double(step) * slot >= labelWidth)
+            break;
+    }
+    while (double(step) * slot < labelWidth && step < count)
+        step *= 2;
+    for (qsizetype k = 0; k < count; k += step)
+        labelled.append(k);
+    return labelled;
+}
+
 QList<QStringList> CsvRows(const Listing &listing)
 {
     QList<QStringList> rows;
-    rows.append({QStringLiteral("رقم الروشتة"), QStringLiteral("المريض"), QStringLiteral("الطبيب"),
-                 QStringLiteral("المبلغ")});
+    rows.append({QStringLiteral("رقم الروشتة"), QStringLiteral("التاريخ"), QStringLiteral("المريض"),
+                 QStringLiteral("الطبيب"), QStringLiteral("المبلغ")});
     for (const Line &line : listing.lines)
-        rows.append(
-            {QString::number(line.number), line.patientName, line.doctorName, line.amountText});
-    rows.append({QStringLiteral("الاجمالي"), QString(), QString(), AmountText(listing.total)});
+        rows.append({QString::number(line.number), Kolvo::DayText(line.day), line.patientName,
+                     line.doctorName, line.amountText});
+    rows.append(
+        {QStringLiteral("الاجمالي"), QString(), QString(), QString(), AmountText(listing.total)});
     return rows;
 }
 

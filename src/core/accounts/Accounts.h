@@ -35,6 +35,11 @@ struct Line
 
 struct Listing
 {
+    // What was asked for: the range and the clinic (none for every clinic). An invalid `from`
+    // marks a listing never built.
+    QDate from;
+    QDate to;
+    std::optional<int> clinic;
     // The first day is after the last: nothing can be listed.
     bool reversedRange = false;
     // Newest (highest record number) first.
@@ -52,6 +57,18 @@ Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobil
 // A whole number of money as the list shows it.
 QString AmountText(double amount);
 
+// The clinic filter as the user reads it: "كل العيادات" or "العيادة 2", the number kept left to
+// right when `isolated` (for text shown on screen or paper; a file name takes no control
+// characters).
+QString ClinicText(std::optional<int> clinic, bool isolated = true);
+
+// What a listing covers, as the screen and the printed heading name it: the range, then the
+// clinic filter, each date a left-to-right isolate inside the Arabic text.
+QString Heading(const Listing &listing);
+
+// The file name offered for the listing's CSV: the range and the clinic filter.
+QString CsvFileName(const Listing &listing);
+
 struct Period
 {
     QDate first; // the period's first day (the first of the month for months)
@@ -64,7 +81,14 @@ struct Period
 // range is reversed or invalid.
 QList<Period> TakingsByPeriod(const Listing &listing, QDate from, QDate to);
 
-// The list as table cells for a spreadsheet: a heading row, one row a line, and the total.
+// Which periods carry a label on an axis `axisWidth` wide, when a label needs `labelWidth`: every
+// period when the labels fit, otherwise every nth one, n a whole number of weeks for days and
+// of months for months (2, 3, 6, 12...), so that no label overlaps or is cut. Indexes into
+// `periods`, the earliest first.
+QList<qsizetype> LabelledPeriods(const QList<Period> &periods, double axisWidth, double labelWidth);
+
+// The list as table cells for a spreadsheet: a heading row, one row a line (number, day, patient,
+// doctor, amount), and the total.
 QList<QStringList> CsvRows(const Listing &listing);
 
 } // namespace Accounts

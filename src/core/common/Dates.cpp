@@ -48,6 +48,22 @@ QDateTime FromDayNumber(DayNumber days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
+QString DayText(QDate day)
+{
+    // Built from the numbers, never through a locale: the digits stay Western under every LANG.
+    return day.isValid()
+        ? QStringLiteral("%1-%2").arg(MonthText(day)).arg(day.day(), 2, 10, QLatin1Char('0'))
+        : QString();
+}
+
+QString MonthText(QDate day)
+{
+    return day.isValid() ? QStringLiteral("%1-%2")
+                               .arg(day.year(), 4, 10, QLatin1Char('0'))
+                               .arg(day.month(), 2, 10, QLatin1Char('0'))
+                         : QString();
+}
+
 QString FormatStamp(DayNumber dateTime)
 {
     const QDateTime value = FromDayNumber(dateTime);

@@ -21,6 +21,14 @@ QDateTime FromDayNumber(DayNumber days);
 // date-time.
 bool IsDayNumberInRange(DayNumber days);
 
+// A day as the program shows it everywhere, on screen, on paper and in file names: year-month-day,
+// "2024-03-05", in Western digits whatever the system's language. Empty text for an invalid date.
+// Inside Arabic text it goes in a left-to-right isolate (Kolvo::LeftToRight), or the bidirectional
+// algorithm reorders its parts.
+QString DayText(QDate day);
+// A calendar month in the same form: "2024-03".
+QString MonthText(QDate day);
+
 // "YY-MM-DD hh:nn", e.g. 24-03-05 14:07; empty text when the value is no date.
 QString FormatStamp(DayNumber dateTime);
 

@@ -5,8 +5,6 @@
 #include "core/common/Dates.h"
 #include "core/common/Text.h"
 
-#include <QLocale>
-
 namespace PatientHistory {
 
 QList<Row> PrescriptionsOf(const PrescriptionStore &PrescriptionTable, QStringView mobile)
@@ -23,9 +21,7 @@ QList<Row> PrescriptionsOf(const PrescriptionStore &PrescriptionTable, QStringVi
         // The zero date is no date, not 30 December 1899.
         const double stamp = record.PrescDate.value();
         const QDateTime at = Kolvo::FromDayNumber(Kolvo::DateOnly(stamp));
-        const QString day = stamp != 0 && at.isValid()
-            ? QLocale().toString(at.date(), QLocale::ShortFormat)
-            : QString();
+        const QString day = stamp != 0 && at.isValid() ? Kolvo::DayText(at.date()) : QString();
         rows.append(
             {n, day, record.ClinicalCase.text(), Kolvo::SingleText(record.VisitFee.value())});
     }

@@ -32,7 +32,7 @@ PrescriptionView DescribePrescription(const ProgramState &state, int n)
     view.amountPaid = Kolvo::WholeNumberText(p.AmountPaid.value());
     view.visitFee = Kolvo::WholeNumberText(p.VisitFee.value());
     const QDateTime date = Kolvo::FromDayNumber(p.PrescDate.value());
-    view.date = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    view.date = Kolvo::DayText(date.date());
     view.clinicalCase = p.ClinicalCase.text();
     const double serial = p.SerialNo.value();
     view.serialNumber

@@ -8,6 +8,7 @@
 #include "screens/common/ModalAnswer.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -16,15 +17,21 @@ const QColor FFFDay::Blink(170, 200, 220);
 
 namespace {
 
-QListWidget *makeList(QWidget *parent, const QString &name, int first, int last, int digits)
+QListWidget *makeList(QWidget *parent, const QString &name, int first, int last, int digits,
+                      int current)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(name);
     list->setLayoutDirection(Qt::LeftToRight);
-    for (int value = first; value <= last; ++value)
-        list->addItem(QStringLiteral("  ")
-                      + QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')));
+    // The lines hold the bare number, so that typing "2026" finds its line.
+    for (int value = first; value <= last; ++value) {
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')), list);
+        item->setTextAlignment(Qt::AlignCenter);
+    }
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The keys start from today's line, which is not chosen until Enter or a click.
+    list->setCurrentRow(current - first, QItemSelectionModel::NoUpdate);
     return list;
 }
 
@@ -59,10 +66,11 @@ FFFDay::FFFDay(ProgramState &state, QWidget *parent)
     setWindowTitle(QStringLiteral("اختر اليوم"));
     m_state.ChosenDate = 0.0;
 
-    const int year = m_state.clock.now().date().year();
-    m_days = makeList(this, QStringLiteral("ListD"), 1, 31, 2);
-    m_months = makeList(this, QStringLiteral("ListM"), 1, 12, 2);
-    m_years = makeList(this, QStringLiteral("ListY"), year - 6, year + 6, 4);
+    const QDate today = m_state.clock.now().date();
+    const int year = today.year();
+    m_days = makeList(this, QStringLiteral("ListD"), 1, 31, 2, today.day());
+    m_months = makeList(this, QStringLiteral("ListM"), 1, 12, 2, today.month());
+    m_years = makeList(this, QStringLiteral("ListY"), year - 6, year + 6, 4, year);
 
     auto *title = new QLabel(QStringLiteral("اختر اليوم"), this);
     title->setObjectName(QStringLiteral("Title"));
@@ -95,19 +103,24 @@ FFFDay::FFFDay(ProgramState &state, QWidget *parent)
     grid->addWidget(m_years, 2, 2);
     grid->addWidget(cancel, 3, 0, 1, 3);
     resize(300, 320);
+    setTabOrder(m_days, m_months);
+    setTabOrder(m_months, m_years);
+    setTabOrder(m_years, cancel);
 
     for (QListWidget *list : {m_days, m_months, m_years})
         setBackground(list, Steady);
     // A click counts even on the line already selected (choosing the same day again takes back
-    // the month and the year); a selection moved by the keys counts as a click too.
-    const std::pair<QListWidget *, void (FFFDay::*)()> reactions[]
-        = {{m_days, &FFFDay::dayClicked},
-           {m_months, &FFFDay::monthClicked},
-           {m_years, &FFFDay::yearClicked}};
-    for (const auto &[list, reaction] : reactions) {
+    // the month and the year). A day or month moved by the keys counts as chosen too, but the
+    // year completes the date, so the keys only move through the years until Enter.
+    for (const auto &[list, reaction] :
+         {std::pair{m_days, &FFFDay::dayClicked}, std::pair{m_months, &FFFDay::monthClicked}}) {
         connect(list, &QListWidget::itemSelectionChanged, this, reaction);
         connect(list, &QListWidget::itemClicked, this, reaction);
     }
+    connect(m_years, &QListWidget::itemClicked, this, &FFFDay::yearClicked);
+    for (QListWidget *list : {m_days, m_months, m_years})
+        list->installEventFilter(this);
+    m_days->setFocus();
 
     m_blinkTimer.setInterval(600);
     connect(&m_blinkTimer, &QTimer::timeout, this, &FFFDay::blink);
@@ -118,6 +131,38 @@ std::optional<Kolvo::DayNumber> FFFDay::Ask(ProgramState &state, QWidget *parent
 {
     FFFDay picker(state, parent);
     return Kolvo::ExecForAnswer(picker, state.ChosenDate);
+}
+
+void FFFDay::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    for (QListWidget *list : {m_days, m_months, m_years})
+        list->scrollToItem(list->currentItem(), QAbstractItemView::PositionAtCenter);
+}
+
+bool FFFDay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    // Enter chooses the line under the cursor and moves on: day, month, then the year, which
+    // completes the date.
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (!list || !list->currentItem())
+        return QDialog::eventFilter(watched, event);
+    list->setCurrentItem(list->currentItem(), QItemSelectionModel::ClearAndSelect);
+    if (list == m_days) {
+        dayClicked();
+        m_months->setFocus(Qt::TabFocusReason);
+    } else if (list == m_months) {
+        monthClicked();
+        m_years->setFocus(Qt::TabFocusReason);
+    } else {
+        yearClicked();
+    }
+    return true;
 }
 
 void FFFDay::dayClicked()

@@ -12,7 +12,8 @@ class QListWidget;
 
 // The date picker: a day, then a month, then a year, each from its list; the year completes the
 // choice, handed back and left in ChosenDate (the zero date when cancelled).
-// Lists still waiting for a choice blink.
+// Lists still waiting for a choice blink. Each list opens on today's line; the arrows move through
+// a list and Enter chooses, moving on to the next list.
 class FFFDay : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,10 @@ public:
 
     // Shows a fresh picker modally: the chosen day, or nothing when cancelled or closed.
     static std::optional<Kolvo::DayNumber> Ask(ProgramState &state, QWidget *parent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void dayClicked();

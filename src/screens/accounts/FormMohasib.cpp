@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Csv.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "core/store/ModPresc.h"
 #include "screens/accounts/FFFDay.h"
 #include "screens/accounts/RevenueChart.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +41,15 @@ public:
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : 4;
+        return parent.isValid() ? 0 : int(std::size(Captions));
+    }
+    // The captions name the columns to a screen reader; the grid shows no header.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < columnCount())
+            return Captions[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -64,6 +72,10 @@ public:
     }
 
 private:
+    static inline const QString Captions[]
+        = {QStringLiteral("رقم الروشتة"), QStringLiteral("المريض"), QStringLiteral("الطبيب"),
+           QStringLiteral("المبلغ")};
+
     int lineCount() const { return m_lines ? int(m_lines->size()) : 0; }
 
     const QList<Accounts::Line> *m_lines = nullptr;
@@ -71,10 +83,9 @@ private:
 
 namespace {
 
-QString dayText(QDate day)
-{
-    return QLocale().toString(day, QLocale::ShortFormat);
-}
+const QString FromCaption = QStringLiteral("من بداية يوم");
+const QString ToCaption = QStringLiteral("حتي نهاية يوم");
+const QString TotalCaption = QStringLiteral("الاجمالي");
 
 QLabel *heading(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
 {
@@ -99,6 +110,15 @@ ClickableLabel *clickable(QWidget *parent, const QString &name, const QString &c
     return label;
 }
 
+// A control showing a value is named by its caption and the value, so that a screen reader
+// says what is shown, not only what it is.
+void nameByValue(QWidget *control, const QString &caption, const QString &value)
+{
+    control->setAccessibleName(
+        value.isEmpty() ? QStringLiteral("%1: لا شيء معروض").arg(caption)
+                        : QStringLiteral("%1 %2").arg(caption, Kolvo::LeftToRight(value)));
+}
+
 } // namespace
 
 FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
@@ -107,7 +127,7 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     , m_names(state.PatientTable, state.DoctorTable)
 {
     setObjectName(QStringLiteral("FormMohasib"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("الحسابات"));
     setLayoutDirection(Qt::RightToLeft);
 
     // Other screens may have saved prescriptions since the start; the list counts what is on
@@ -129,25 +149,36 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setAccessibleName(QStringLiteral("الحسابات"));
+    // Tab moves on to the next control; the arrows move inside the grid.
+    m_grid->setTabKeyNavigation(false);
     Kolvo::FlxSetColumnWdth(m_grid, u"1000-4300-1500-2000");
+    // The doctor's name, the narrowest text column, takes the width the window has beyond the
+    // columns' own; a name still too long for its column wraps onto lines the row grows to show.
+    Kolvo::StretchGridColumns(m_grid, {2});
+    m_grid->setWordWrap(true);
+    m_rowFit.setSingleShot(true);
+    connect(&m_rowFit, &QTimer::timeout, m_grid, &QTableView::resizeRowsToContents);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, &m_rowFit,
+            qOverload<>(&QTimer::start));
 
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("LLLTotal"));
     m_total->setAlignment(Qt::AlignCenter);
-    m_date1 = clickable(this, QStringLiteral("LLLdate1"), dayText(m_from));
-    m_date2 = clickable(this, QStringLiteral("LLLdate2"), dayText(m_to));
+    m_date1 = clickable(this, QStringLiteral("LLLdate1"), Kolvo::DayText(m_from));
+    m_date2 = clickable(this, QStringLiteral("LLLdate2"), Kolvo::DayText(m_to));
     auto *all = clickable(this, QStringLiteral("Label1"), QStringLiteral("الكل"));
 
     auto *bounds = new QGridLayout;
-    bounds->addWidget(
-        heading(this, QStringLiteral("Label4"), QStringLiteral("من بداية يوم"), m_date1), 0, 0);
+    bounds->addWidget(heading(this, QStringLiteral("Label4"), FromCaption, m_date1), 0, 0);
     bounds->addWidget(m_date1, 1, 0);
-    bounds->addWidget(
-        heading(this, QStringLiteral("Label2"), QStringLiteral("حتي نهاية يوم"), m_date2), 0, 1);
+    bounds->addWidget(heading(this, QStringLiteral("Label2"), ToCaption, m_date2), 0, 1);
     bounds->addWidget(m_date2, 1, 1);
-    bounds->addWidget(heading(this, QStringLiteral("Label5"), QStringLiteral("الاجمالي"), m_total),
-                      0, 2);
+    bounds->addWidget(heading(this, QStringLiteral("Label5"), TotalCaption, m_total), 0, 2);
     bounds->addWidget(m_total, 1, 2);
+    nameByValue(m_date1, FromCaption, m_date1->text());
+    nameByValue(m_date2, ToCaption, m_date2->text());
+    nameByValue(m_total, TotalCaption, m_total->text());
 
     auto *clinics = new QHBoxLayout;
     clinics->addWidget(heading(this, QStringLiteral("Label3"), QStringLiteral("العيادة"), nullptr));
@@ -155,7 +186,8 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     connect(all, &ClickableLabel::clicked, this, [this] { build(std::nullopt); });
     for (int c = Accounts::FirstClinic; c <= Accounts::LastClinic; ++c) {
         auto *clinic = clickable(this, QStringLiteral("LLLClenic%1").arg(c), QString::number(c));
-        clinic->setAccessibleName(QStringLiteral("العيادة %1").arg(c));
+        clinic->setAccessibleName(Accounts::ClinicText(c));
+        m_clinics.append(clinic);
         clinics->addWidget(clinic);
         connect(clinic, &ClickableLabel::clicked, this, [this, c] { build(c); });
     }
@@ -172,9 +204,16 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
 
     m_chart = new RevenueChart(this);
 
+    // What the list below holds, named as the printed heading and the file name name it.
+    m_shown = new QLabel(this);
+    m_shown->setObjectName(QStringLiteral("LLLShown"));
+    m_shown->setAlignment(Qt::AlignCenter);
+    m_shown->setWordWrap(true);
+
     auto *main = new QVBoxLayout(this);
     main->addLayout(bounds);
     main->addLayout(clinics);
+    main->addWidget(m_shown);
     main->addWidget(m_grid, 2);
     main->addWidget(m_chart, 1);
     resize(760, 720);
@@ -183,6 +222,33 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     connect(m_date2, &ClickableLabel::clicked, this, [this] { pickDay(m_to, m_date2); });
     connect(exportButton, &Labutton::clicked, this, &FormMohasib::exportCsv);
     connect(printButton, &Labutton::clicked, this, &FormMohasib::printList);
+
+    // Tab follows the reading order: the dates, the clinics from "all" on, the actions, the list.
+    QList<QWidget *> order{m_date1, m_date2, all};
+    for (ClickableLabel *clinic : std::as_const(m_clinics))
+        order.append(clinic);
+    order << exportButton << printButton << m_grid;
+    for (qsizetype k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
+    showWhatIsListed();
+}
+
+void FormMohasib::showWhatIsListed()
+{
+    const bool listed = m_listing.from.isValid();
+    m_shown->setText(listed ? Accounts::Heading(m_listing)
+                            : QStringLiteral("اختر العيادة او الكل لعرض الحسابات"));
+    nameByValue(m_total, TotalCaption, m_total->text());
+}
+
+bool FormMohasib::hasList()
+{
+    if (m_listing.from.isValid() && !m_listing.reversedRange)
+        return true;
+    MessageBox::show(this,
+                     QStringLiteral("لا توجد قائمة: اختر العيادة او الكل اولا لعرض الحسابات."),
+                     MessageBox::Icon::Information);
+    return false;
 }
 
 void FormMohasib::pickDay(QDate &bound, ClickableLabel *label)
@@ -192,9 +258,11 @@ void FormMohasib::pickDay(QDate &bound, ClickableLabel *label)
     if (!chosen)
         return;
     bound = Kolvo::FromDayNumber(*chosen).date();
-    label->setText(dayText(bound));
+    label->setText(Kolvo::DayText(bound));
+    nameByValue(label, label == m_date1 ? FromCaption : ToCaption, label->text());
     clearList();
     m_total->setText(QStringLiteral("0"));
+    showWhatIsListed();
 }
 
 void FormMohasib::clearList()
@@ -208,12 +276,14 @@ void FormMohasib::build(std::optional<int> clinic)
     m_listing = Accounts::BuildList(m_state.PrescriptionTable, m_names, m_from, m_to, clinic);
     showList();
     m_total->setText(Accounts::AmountText(m_listing.total));
+    showWhatIsListed();
     if (m_listing.reversedRange) {
         MessageBox::show(
             this,
             QStringLiteral("يوم البداية (%1) بعد يوم النهاية (%2): لا توجد ايام بينهما.\n"
                            "اختر يوم بداية قبل يوم النهاية أو مساويا له.")
-                .arg(dayText(m_from), dayText(m_to)),
+                .arg(Kolvo::LeftToRight(Kolvo::DayText(m_from)),
+                     Kolvo::LeftToRight(Kolvo::DayText(m_to))),
             MessageBox::Icon::Information);
     }
 }
@@ -222,12 +292,14 @@ void FormMohasib::showList()
 {
     m_model->setLines(&m_listing.lines);
     m_chart->showTakings(Accounts::TakingsByPeriod(m_listing, m_from, m_to), m_listing.total);
+    m_grid->resizeRowsToContents();
 }
 
 void FormMohasib::exportCsv()
 {
-    const QString name = QStringLiteral("الحسابات %1 - %2.csv")
-                             .arg(m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
+    if (!hasList())
+        return;
+    const QString name = Accounts::CsvFileName(m_listing);
     const QString path
         = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), Kolvo::DesktopFolder() + name,
                                        QStringLiteral("CSV (*.csv)"));
@@ -239,5 +311,6 @@ void FormMohasib::exportCsv()
 
 void FormMohasib::printList()
 {
-    RevenuePrinter::Print(m_listing, m_from, m_to, this);
+    if (hasList())
+        RevenuePrinter::Print(m_listing, this);
 }

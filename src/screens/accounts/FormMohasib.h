@@ -5,6 +5,7 @@
 #include "core/people/NamesByMobile.h"
 
 #include <QDialog>
+#include <QTimer>
 
 class ClickableLabel;
 class ProgramState;
@@ -15,7 +16,7 @@ class RevenueModel;
 
 // The accounts screen: the amounts paid from the first to the last day chosen, for every clinic
 // or one, as a list with its total and a chart; the list can be saved for a spreadsheet or
-// printed.
+// printed. Tab runs through the dates, the clinics, the actions and the list, in reading order.
 class FormMohasib : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,10 @@ private:
     void showList();
     void exportCsv();
     void printList();
+    // Names the range and the clinic filter of the list shown, above it.
+    void showWhatIsListed();
+    // True when a list was built to save or print; otherwise the user is told to build one.
+    bool hasList();
 
     ProgramState &m_state;
     const NamesByMobile m_names;
@@ -46,4 +51,8 @@ private:
     ClickableLabel *m_date1;
     ClickableLabel *m_date2;
     RevenueChart *m_chart;
+    QLabel *m_shown;
+    QList<ClickableLabel *> m_clinics;
+    // Rows grow to their wrapped names once the columns have their widths.
+    QTimer m_rowFit;
 };

@@ -25,6 +25,10 @@ private slots:
     void linesNameThePatientAndDoctor();
     void takingsPerDayOrMonthAddUpToTheList_data();
     void takingsPerDayOrMonthAddUpToTheList();
+    void labelsAreThinnedToWhatFits_data();
+    void labelsAreThinnedToWhatFits();
+    void headingAndFileNameNameRangeAndClinic_data();
+    void headingAndFileNameNameRangeAndClinic();
     void csvRoundTrips();
     void csvKeepsFormulasFromRunning_data();
     void csvKeepsFormulasFromRunning();
@@ -150,12 +154,19 @@ void TestAccounts::takingsPerDayOrMonthAddUpToTheList_data()
 
     QTest::newRow("days, every day present")
         << Day.addDays(-2) << Day.addDays(1)
-        << QStringList{u"13/3"_s, u"14/3"_s, u"15/3"_s, u"16/3"_s}
+        << QStringList{u"2024-03-13"_s, u"2024-03-14"_s, u"2024-03-15"_s, u"2024-03-16"_s}
         << QList<double>{0, -20, 26, 100};
     QTest::newRow("months past 62 days")
         << QDate(2024, 1, 20) << QDate(2024, 4, 30)
-        << QStringList{u"1/2024"_s, u"2/2024"_s, u"3/2024"_s, u"4/2024"_s}
+        << QStringList{u"2024-01"_s, u"2024-02"_s, u"2024-03"_s, u"2024-04"_s}
         << QList<double>{0, 50, 106, 0};
+    // Each month carries its year: December 2023 and December 2024 are told apart.
+    QTest::newRow("fourteen months")
+        << QDate(2023, 11, 10) << QDate(2024, 12, 14)
+        << QStringList{u"2023-11"_s, u"2023-12"_s, u"2024-01"_s, u"2024-02"_s, u"2024-03"_s,
+                       u"2024-04"_s, u"2024-05"_s, u"2024-06"_s, u"2024-07"_s, u"2024-08"_s,
+                       u"2024-09"_s, u"2024-10"_s, u"2024-11"_s, u"2024-12"_s}
+        << QList<double>{0, 0, 0, 50, 106, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("reversed") << Day << Day.addDays(-1) << QStringList{} << QList<double>{};
 }
 
@@ -185,6 +196,81 @@ void TestAccounts::takingsPerDayOrMonthAddUpToTheList()
     QCOMPARE(Accounts::TakingsByPeriod({}, Day, Day.addDays(62)).size(), 3);
 }
 
+void TestAccounts::labelsAreThinnedToWhatFits_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<double>("axisWidth");
+    QTest::addColumn<double>("labelWidth");
+    QTest::addColumn<qsizetype>("step");
+    // 1, 35, 400 and 2000 days on a chart 600 wide, labels of 80 (days) and 60 (months).
+    QTest::newRow("one day") << Day << Day << 600.0 << 80.0 << qsizetype(1);
+    QTest::newRow("seven days, all fit") << Day << Day.addDays(6) << 600.0 << 80.0 << qsizetype(1);
+    QTest::newRow("fourteen days, every other")
+        << Day << Day.addDays(13) << 600.0 << 80.0 << qsizetype(2);
+    QTest::newRow("35 days, weekly") << Day << Day.addDays(34) << 600.0 << 80.0 << qsizetype(7);
+    QTest::newRow("62 days, fortnightly")
+        << Day << Day.addDays(61) << 600.0 << 80.0 << qsizetype(14);
+    QTest::newRow("400 days, every other month")
+        << Day << Day.addDays(399) << 600.0 << 60.0 << qsizetype(2);
+    QTest::newRow("2000 days, half years")
+        << Day << Day.addDays(1999) << 600.0 << 50.0 << qsizetype(6);
+    QTest::newRow("2000 days, narrow: yearly")
+        << Day << Day.addDays(1999) << 300.0 << 50.0 << qsizetype(12);
+}
+
+void TestAccounts::labelsAreThinnedToWhatFits()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(double, axisWidth);
+    QFETCH(double, labelWidth);
+    QFETCH(qsizetype, step);
+    const QList<Accounts::Period> periods = Accounts::TakingsByPeriod({}, from, to);
+    const QList<qsizetype> labelled = Accounts::LabelledPeriods(periods, axisWidth, labelWidth);
+    QList<qsizetype> expected;
+    for (qsizetype k = 0; k < periods.size(); k += step)
+        expected << k;
+    QCOMPARE(labelled, expected);
+    // Side by side the labels fit the axis, and none is the same as another.
+    const double slot = axisWidth / double(periods.size());
+    QVERIFY(double(step) * slot >= labelWidth);
+    QStringList texts;
+    for (qsizetype k : labelled)
+        texts << periods[k].label;
+    texts.removeDuplicates();
+    QCOMPARE(texts.size(), labelled.size());
+}
+
+void TestAccounts::headingAndFileNameNameRangeAndClinic_data()
+{
+    QTest::addColumn<int>("clinic"); // 0 for every clinic
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("fileName");
+    const QString from = u"\u20662024-03-14\u2069"_s;
+    const QString to = u"\u20662024-03-15\u2069"_s;
+    QTest::newRow("every clinic") << 0
+                                  << u"الحسابات من بداية يوم "_s + from + u" حتي نهاية يوم "_s + to
+            + u"، كل العيادات"_s << u"الحسابات 2024-03-14 - 2024-03-15 كل العيادات.csv"_s;
+    QTest::newRow("clinic 2") << 2
+                              << u"الحسابات من بداية يوم "_s + from + u" حتي نهاية يوم "_s + to
+            + u"، العيادة \u20662\u2069"_s
+                              << u"الحسابات 2024-03-14 - 2024-03-15 العيادة 2.csv"_s;
+}
+
+void TestAccounts::headingAndFileNameNameRangeAndClinic()
+{
+    QFETCH(int, clinic);
+    QFETCH(QString, heading);
+    QFETCH(QString, fileName);
+    const NamesByMobile names(m_state->PatientTable, m_state->DoctorTable);
+    const Accounts::Listing listing
+        = Accounts::BuildList(m_state->PrescriptionTable, names, Day.addDays(-1), Day,
+                              clinic ? std::optional<int>(clinic) : std::nullopt);
+    QCOMPARE(Accounts::Heading(listing), heading);
+    QCOMPARE(Accounts::CsvFileName(listing), fileName);
+}
+
 void TestAccounts::csvRoundTrips()
 {
     const NamesByMobile names(m_state->PatientTable, m_state->DoctorTable);
@@ -192,10 +278,12 @@ void TestAccounts::csvRoundTrips()
                                                     Day.addDays(-1), Day, std::nullopt);
     listing.lines[0].patientName = u"Ali, \"the elder\"\r\nsecond line"_s;
     const QList<QStringList> rows = Accounts::CsvRows(listing);
-    QCOMPARE(rows.first(), (QStringList{u"رقم الروشتة"_s, u"المريض"_s, u"الطبيب"_s, u"المبلغ"_s}));
-    QCOMPARE(rows.last(), (QStringList{u"الاجمالي"_s, QString(), QString(), u"6"_s}));
+    QCOMPARE(rows.first(),
+             (QStringList{u"رقم الروشتة"_s, u"التاريخ"_s, u"المريض"_s, u"الطبيب"_s, u"المبلغ"_s}));
+    QCOMPARE(rows.last(), (QStringList{u"الاجمالي"_s, QString(), QString(), QString(), u"6"_s}));
     QCOMPARE(rows.size(), 1 + 4 + 1);
-    QCOMPARE(rows[2], (QStringList{u"4"_s, u"منى عادل"_s, u"د. هاني سمير"_s, u"-20"_s}));
+    QCOMPARE(rows[2],
+             (QStringList{u"4"_s, u"2024-03-14"_s, u"منى عادل"_s, u"د. هاني سمير"_s, u"-20"_s}));
 
     const QString path = m_program->dir.filePath(u"list.csv"_s);
     QVERIFY(Kolvo::WriteCsvFile(path, rows).ok());

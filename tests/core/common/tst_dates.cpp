@@ -12,6 +12,8 @@ class TestDates : public QObject
 private slots:
     void dayNumbers_data();
     void dayNumbers();
+    void dayTextIsTheSameInEveryLocale_data();
+    void dayTextIsTheSameInEveryLocale();
     void formatStamp_data();
     void formatStamp();
     void parseDate_data();
@@ -36,6 +38,40 @@ void TestDates::dayNumbers()
     QFETCH(QDateTime, dateTime);
     QCOMPARE(FromDayNumber(days), dateTime);
     QCOMPARE(ToDayNumber(dateTime), days);
+}
+
+void TestDates::dayTextIsTheSameInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("month");
+    // Under Arabic the locale would write Arabic-Indic digits and its own order; the program
+    // writes every date one way, in the digits every other number uses.
+    for (const char *locale : {"ar_EG", "C", "en_US", "fa_IR"}) {
+        QTest::addRow("%s, 14 December 2026", locale)
+            << QString::fromLatin1(locale) << QDate(2026, 12, 14) << u"2026-12-14"_s
+            << u"2026-12"_s;
+        QTest::addRow("%s, 5 March 2024", locale)
+            << QString::fromLatin1(locale) << QDate(2024, 3, 5) << u"2024-03-05"_s << u"2024-03"_s;
+        QTest::addRow("%s, no date", locale)
+            << QString::fromLatin1(locale) << QDate() << QString() << QString();
+    }
+}
+
+void TestDates::dayTextIsTheSameInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, day);
+    QFETCH(QString, text);
+    QFETCH(QString, month);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString shown = DayText(day);
+    const QString shownMonth = MonthText(day);
+    QLocale::setDefault(before);
+    QCOMPARE(shown, text);
+    QCOMPARE(shownMonth, month);
 }
 
 void TestDates::formatStamp_data()

@@ -5,7 +5,6 @@
 #include "core/people/NamesByMobile.h"
 #include "core/people/PatientHistory.h"
 
-#include <QLocale>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -88,7 +87,7 @@ void TestPatientHistory::rowShowsDayCaseAndFee()
     QCOMPARE(rows.first().number, 40);
     QCOMPARE(rows.first().visitFee, shown);
     QCOMPARE(rows.first().clinicalCase, u"نزلة برد"_s);
-    QCOMPARE(rows.first().day, QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    QCOMPARE(rows.first().day, u"2024-03-05"_s);
     // A prescription without a date shows no day rather than 30 December 1899.
     QCOMPARE(rows.last().number, 3);
     QCOMPARE(rows.last().day, QString());

@@ -3,6 +3,7 @@
 #include "core/common/Dates.h"
 #include "screens/accounts/FFFDay.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ private slots:
     void clickingTheSelectedLineAgain();
     void cancelGivesTheZeroDate();
     void waitingListsBlink();
+    void keysMoveAndEnterChooses_data();
+    void keysMoveAndEnterChooses();
     void isValidDate_data();
     void isValidDate();
 
@@ -49,7 +52,7 @@ void TestFFFDay::init()
 void TestFFFDay::pick(const QString &listName, const QString &line)
 {
     QListWidget *box = list(listName);
-    const auto found = box->findItems(u"  "_s + line, Qt::MatchExactly);
+    const auto found = box->findItems(line, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     box->scrollToItem(found.first());
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
@@ -61,11 +64,11 @@ void TestFFFDay::yearsRunSixEitherSide()
     QCOMPARE(m_state->ChosenDate, 0.0);
     QListWidget *years = list(u"ListY"_s);
     QCOMPARE(years->count(), 13);
-    QCOMPARE(years->item(0)->text(), u"  2019"_s);
-    QCOMPARE(years->item(12)->text(), u"  2031"_s);
+    QCOMPARE(years->item(0)->text(), u"2019"_s);
+    QCOMPARE(years->item(12)->text(), u"2031"_s);
     QCOMPARE(list(u"ListD"_s)->count(), 31);
-    QCOMPARE(list(u"ListD"_s)->item(0)->text(), u"  01"_s);
-    QCOMPARE(list(u"ListM"_s)->item(11)->text(), u"  12"_s);
+    QCOMPARE(list(u"ListD"_s)->item(0)->text(), u"01"_s);
+    QCOMPARE(list(u"ListM"_s)->item(11)->text(), u"12"_s);
     for (const auto &name : {u"ListD"_s, u"ListM"_s, u"ListY"_s})
         QVERIFY(list(name)->selectedItems().isEmpty());
 }
@@ -164,6 +167,54 @@ void TestFFFDay::waitingListsBlink()
     QCOMPARE(base(u"ListD"_s), FFFDay::Steady);
     QTRY_COMPARE_WITH_TIMEOUT(base(u"ListM"_s), FFFDay::Steady, 1500);
     QCOMPARE(base(u"ListD"_s), FFFDay::Steady);
+}
+
+void TestFFFDay::keysMoveAndEnterChooses_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QDate>("chosen"); // invalid while the picker stays open
+    // The picker opens on today (1 June 2025) in every list, with the focus on the days.
+    QTest::newRow("Enter three times: today")
+        << QStringList{u"Enter"_s, u"Enter"_s, u"Enter"_s} << QDate(2025, 6, 1);
+    QTest::newRow("arrows move, Enter chooses")
+        << QStringList{u"Down"_s, u"Enter"_s, u"Up"_s, u"Enter"_s, u"Down"_s, u"Enter"_s}
+        << QDate(2026, 5, 2);
+    QTest::newRow("moving through the years chooses none")
+        << QStringList{u"Enter"_s, u"Enter"_s, u"Down"_s, u"PageDown"_s, u"Up"_s, u"Home"_s}
+        << QDate();
+    QTest::newRow("typed year") << QStringList{u"Enter"_s, u"Enter"_s, u"2031"_s, u"Enter"_s}
+                                << QDate(2031, 6, 1);
+    QTest::newRow("typed day") << QStringList{u"14"_s, u"Enter"_s, u"Enter"_s, u"Enter"_s}
+                               << QDate(2025, 6, 14);
+    QTest::newRow("Tab from list to list")
+        << QStringList{u"Enter"_s, u"Tab"_s, u"Enter"_s} << QDate();
+    QTest::newRow("Tab to Cancel, Space")
+        << QStringList{u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s} << QDate();
+}
+
+void TestFFFDay::keysMoveAndEnterChooses()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QDate, chosen);
+    m_picker->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_picker.get()));
+    QCOMPARE(QApplication::focusWidget(), list(u"ListD"_s));
+    QCOMPARE(list(u"ListY"_s)->currentItem()->text(), u"2025"_s);
+    const QMap<QString, Qt::Key> named
+        = {{u"Enter"_s, Qt::Key_Return},      {u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up},
+           {u"PageDown"_s, Qt::Key_PageDown}, {u"Home"_s, Qt::Key_Home}, {u"Tab"_s, Qt::Key_Tab},
+           {u"Space"_s, Qt::Key_Space}};
+    for (const QString &key : keys) {
+        QVERIFY2(m_picker->isVisible(), qPrintable(key));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (named.contains(key))
+            QTest::keyClick(focused, named[key]);
+        else
+            QTest::keyClicks(focused, key);
+    }
+    QCOMPARE(!m_picker->isVisible(), chosen.isValid() || keys.last() == u"Space"_s);
+    QCOMPARE(m_state->ChosenDate, chosen.isValid() ? Kolvo::ToDayNumber(chosen) : 0.0);
 }
 
 void TestFFFDay::isValidDate_data()

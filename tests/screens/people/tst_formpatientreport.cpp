@@ -197,8 +197,8 @@ void TestFormPatientReport::eachPickReplacesTheList()
     QCOMPARE(cell(list, 3, 0), u"7"_s);
     QCOMPARE(cell(list, 4, 0), QString());
     QCOMPARE(cell(list, 0, 0), QString());
-    QCOMPARE(cell(list, 1, 1), QLocale().toString(dayOf(40), QLocale::ShortFormat));
-    QCOMPARE(cell(list, 2, 1), QLocale().toString(dayOf(12), QLocale::ShortFormat));
+    QCOMPARE(cell(list, 1, 1), Kolvo::DayText(dayOf(40)));
+    QCOMPARE(cell(list, 2, 1), Kolvo::DayText(dayOf(12)));
     QCOMPARE(cell(list, 2, 2), u"حالة 12"_s);
     QCOMPARE(cell(list, 2, 3), u"150"_s);
     QCOMPARE(cell(list, 1, 3), u"0"_s);
