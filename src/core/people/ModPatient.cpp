@@ -24,6 +24,11 @@ QString PatientNameByMobile(const PatientStore &PatientTable, QStringView mobile
                        &PatientRecord::Name);
 }
 
+int PatientNumberByMobile(const PatientStore &PatientTable, QStringView mobile)
+{
+    return lookUp(PatientTable, &PatientRecord::Mobile, mobile, MinMobileKey);
+}
+
 int PatientNumberByName(const PatientStore &PatientTable, QStringView name)
 {
     return lookUp(PatientTable, &PatientRecord::Name, name, MinNameKey);

@@ -12,6 +12,8 @@ IoStatus SaveAllPatients(const PatientStore &PatientTable);
 
 // Empty for a mobile shorter than 4 characters once cleaned.
 QString PatientNameByMobile(const PatientStore &PatientTable, QStringView mobile);
+// 0 for a mobile shorter than 4 characters once cleaned.
+int PatientNumberByMobile(const PatientStore &PatientTable, QStringView mobile);
 // 0 for a name shorter than 2 characters once cleaned.
 int PatientNumberByName(const PatientStore &PatientTable, QStringView name);
 // Empty for a name shorter than 2 characters once cleaned.

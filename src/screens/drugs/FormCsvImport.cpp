@@ -57,6 +57,8 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
     m_preview->setObjectName(QStringLiteral("GridPreview"));
     m_preview->setAccessibleName(QStringLiteral("أول صفوف الملف"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the column choices; the arrows move inside the preview.
+    m_preview->setTabKeyNavigation(false);
     m_preview->setLayoutDirection(Qt::LeftToRight);
 
     auto *form = new QFormLayout;
@@ -70,6 +72,9 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
         form->addRow(caption, choice);
         m_choices.append(choice);
     }
+    // Tab follows the screen: the preview, the headings switch under it, then the choices.
+    setTabOrder(m_preview, m_headings);
+    setTabOrder(m_headings, m_choices.first());
 
     auto *prices = Kolvo::NamedButton(this, QStringLiteral("BtnUpdatePrices"),
                                       QStringLiteral("تحديث الأسعار"));

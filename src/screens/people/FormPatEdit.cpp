@@ -219,9 +219,9 @@ void FormPatEdit::search()
     const std::optional<QString> mobile = FFFPat::Ask(m_state, this);
     if (!mobile)
         return;
-    m_state.ReturnText = PatientNameByMobile(m_state.PatientTable, *mobile);
-    m_state.ReturnText
-        = QString::number(PatientNumberByName(m_state.PatientTable, m_state.ReturnText));
+    // By the mobile, which is the patient's own: by the name, the first of several patients of
+    // that name would open whichever of them was picked.
+    m_state.ReturnText = QString::number(PatientNumberByMobile(m_state.PatientTable, *mobile));
     ShowPage(m_state.ReturnText.toInt());
 }
 

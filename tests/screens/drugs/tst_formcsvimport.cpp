@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ private slots:
     void captionCountsTheDataRows();
     void doneMessageNamesWhereTheCopiesAre_data();
     void doneMessageNamesWhereTheCopiesAre();
+    void tabLeavesThePreview();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -173,6 +175,24 @@ void TestFormCsvImport::doneMessageNamesWhereTheCopiesAre()
                  qPrintable(done));
         QVERIFY(done.contains(u"ستبقى بجانب قائمة الأدوية"_s));
     }
+}
+
+// The preview held Tab inside its cells, so the column choices and the buttons below could not be
+// reached from the keyboard.
+void TestFormCsvImport::tabLeavesThePreview()
+{
+    FormCsvImport screen(*m_program->state, ParseCsv("name,price\na,1\nb,2\n"));
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    auto *preview = screen.findChild<QTableWidget *>(u"GridPreview"_s);
+    preview->setFocus(Qt::TabFocusReason);
+    preview->setCurrentCell(0, 0);
+    QTest::keyClick(preview, Qt::Key_Right);
+    QCOMPARE(preview->currentColumn(), 1);
+    QTest::keyClick(preview, Qt::Key_Tab);
+    QVERIFY(!preview->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), screen.findChild<QWidget *>(u"ChkHeadings"_s));
 }
 
 QTEST_MAIN(TestFormCsvImport)

@@ -462,6 +462,14 @@ void TestPatients::pickerTellsEqualNamesApartAndHandsBackThePickedOne()
     click(m_editor.get(), u"BtnSearch"_s);
     QCOMPARE(m_editor->page(), 5);
     QCOMPARE(box(u"TttName"_s)->text(), u"هدى علي"_s);
+
+    // And the very one of several of the same name: by the name it opened the first of them.
+    whenModalOpens<FFFPat>([row](FFFPat *p) {
+        typeEachKey(p->findChild<QLineEdit *>(u"TttSearch"_s), u"نور"_s);
+        clickListRow(p->findChild<QListView *>(u"List1"_s), row);
+    });
+    click(m_editor.get(), u"BtnSearch"_s);
+    QCOMPARE(box(u"TttMobile"_s)->text(), mobile);
 }
 
 void TestPatients::folderTheDesktopCannotOpenIsNamed()
