@@ -226,10 +226,13 @@ void FormDrugsEditor::showAgain(int n)
         return;
     const DrugFormValues before = typed();
     const DrugFormValues &read = m_shown;
+    // New empties the alternative of the free record it shows; that is not the user's typing.
+    const bool linkCleared = m_read.isFree() && before.Alternative.isEmpty();
     const bool edited = before.TradeName != read.TradeName || before.Price != read.Price
         || before.UnitsCount != read.UnitsCount || before.GenericName != read.GenericName
         || before.Company != read.Company || before.Shape != read.Shape
-        || before.Pharmacology != read.Pharmacology || before.Alternative != read.Alternative;
+        || before.Pharmacology != read.Pharmacology
+        || (before.Alternative != read.Alternative && !linkCleared);
     ShowPage(n);
     if (edited) {
         MessageBox::show(this,
