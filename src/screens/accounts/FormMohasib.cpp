@@ -133,11 +133,8 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     // Other screens may have saved prescriptions since the start; the list counts what is on
     // disk. When the file cannot be read the table stays as it was, and the user knows it.
     if (const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable); !status) {
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2\n"
-                                        "قد لا تظهر آخر الروشتات في الحساب.")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الروشتات"), status,
+                                QStringLiteral("قد لا تظهر آخر الروشتات في الحساب."));
     }
     m_from = m_to = m_state.clock.now().date();
 

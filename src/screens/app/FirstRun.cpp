@@ -24,10 +24,7 @@ QString ChooseProgramFolder(const QString &newFolder, QWidget *parent)
         const IoStatus status = Installation::AdoptEarlierFolder(newFolder, earlier);
         if (status)
             return QDir(earlier).absolutePath();
-        MessageBox::show(parent,
-                         QStringLiteral("لا يمكن استخدام هذا المجلد\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("لا يمكن استخدام هذا المجلد"), status);
     }
     return newFolder;
 }

@@ -211,10 +211,7 @@ bool FormMain::startUp()
                                   m_state.folders.PatientImagesFolder}) {
         IoStatus status;
         if (!Kolvo::EnsureFolder(folder, &status) && !status.ok()) {
-            MessageBox::show(this,
-                             QStringLiteral("تعذر إنشاء مجلد الصور\n%1\nالسبب: %2")
-                                 .arg(MessageBox::path(status.path()), status.reason()),
-                             MessageBox::Icon::Error);
+            MessageBox::showFailure(this, QStringLiteral("تعذر إنشاء مجلد الصور"), status);
         }
     }
     QApplication::processEvents();
@@ -227,11 +224,8 @@ bool FormMain::startUp()
         if (splash)
             splash->close();
         m_updator.reset();
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت قراءة ملف البيانات\n%1\nالسبب: %2\n"
-                                        "سيتم إغلاق البرنامج دون تغيير أي ملف.")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف البيانات"), status,
+                                QStringLiteral("سيتم إغلاق البرنامج دون تغيير أي ملف."));
         return false;
     }
 
@@ -348,10 +342,7 @@ void FormMain::clearData()
 {
     backUpUnlessScripts();
     for (const IoStatus &failure : m_state.clearStores()) {
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت تصفية الملف\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(failure.path()), failure.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("تعذرت تصفية الملف"), failure);
     }
     emit programEnded();
 }

@@ -19,10 +19,7 @@ void OpenHelpFolder(const QString &folder, QWidget *parent)
                                    QStringLiteral("Put any images or files in this folder for "
                                                   "this patient"));
         if (!status) {
-            MessageBox::show(parent,
-                             QStringLiteral("تعذر إنشاء المجلد\n%1\nالسبب: %2")
-                                 .arg(MessageBox::path(status.path()), status.reason()),
-                             MessageBox::Icon::Error);
+            MessageBox::showFailure(parent, QStringLiteral("تعذر إنشاء المجلد"), status);
             return;
         }
     }

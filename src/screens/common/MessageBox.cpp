@@ -35,13 +35,27 @@ void MessageBox::show(QWidget *parent, const QString &text, Icon icon)
     box.exec();
 }
 
+QString MessageBox::failureText(const QString &heading, const IoStatus &status, const QString &next)
+{
+    QString text = heading;
+    if (!status.path().isEmpty())
+        text += u'\n' + path(status.path());
+    text += QStringLiteral("\nالسبب: ") + status.reason();
+    if (!next.isEmpty())
+        text += u'\n' + next;
+    return text;
+}
+
+void MessageBox::showFailure(QWidget *parent, const QString &heading, const IoStatus &status,
+                             const QString &next)
+{
+    show(parent, failureText(heading, status, next), Icon::Error);
+}
+
 void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
 {
-    show(parent,
-         QStringLiteral("لم يتم الحفظ: تعذرت الكتابة في الملف\n%1\nالسبب: %2\n"
-                        "التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب.")
-             .arg(path(status.path()), status.reason()),
-         Icon::Error);
+    showFailure(parent, QStringLiteral("لم يتم الحفظ: تعذرت الكتابة في الملف"), status,
+                QStringLiteral("التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب."));
 }
 
 QString MessageBox::path(const QString &path)

@@ -15,6 +15,13 @@ public:
     enum class Icon { Plain, Information, Error };
 
     static void show(QWidget *parent, const QString &text, Icon icon = Icon::Plain);
+    // A failed read or write as every screen reports it: what did not happen, the file (isolated
+    // left to right), the system's reason after "السبب:", then what happens next when there is
+    // something to say.
+    static QString failureText(const QString &heading, const IoStatus &status,
+                               const QString &next = {});
+    static void showFailure(QWidget *parent, const QString &heading, const IoStatus &status,
+                            const QString &next = {});
     // "Nothing was saved" with the file and the system's reason; the caller keeps the change.
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
     // A Yes/No question; true for Yes. No is the default button.

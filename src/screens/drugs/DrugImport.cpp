@@ -59,12 +59,9 @@ QString copiesText(const CatalogueReplacement &replaced)
         return text;
     }
     const IoStatus &tree = replaced.treeStatus;
-    QString text = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة بجانبها:\n%1\n"
-                                  "ولم يمكن حفظها في مجلد النسخ الاحتياطية")
-                       .arg(MessageBox::path(replaced.backupPath));
-    if (!tree.path().isEmpty())
-        text += u'\n' + MessageBox::path(tree.path());
-    text += QStringLiteral("\nالسبب: %1").arg(tree.reason());
+    QString text = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة بجانبها:\n%1\n")
+                       .arg(MessageBox::path(replaced.backupPath))
+        + MessageBox::failureText(QStringLiteral("ولم يمكن حفظها في مجلد النسخ الاحتياطية"), tree);
     text += replaced.keptBeside.isEmpty()
         ? QStringLiteral("\nستبقى بجانب قائمة الأدوية، وتنقل إلى مجلد النسخ الاحتياطية عند "
                          "الاستيراد التالي.")
@@ -84,12 +81,9 @@ bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
         state.Drugs, std::move(next), state.clock.now(), Backup::CatalogueFolder(state));
     Kolvo::ShowArrow();
     if (!replaced.status) {
-        MessageBox::show(
-            parent,
-            QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف\n%1\nالسبب: %2\n"
-                           "قائمة الأدوية كما كانت دون أي تغيير.")
-                .arg(MessageBox::path(replaced.status.path()), replaced.status.reason()),
-            MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف"),
+                                replaced.status,
+                                QStringLiteral("قائمة الأدوية كما كانت دون أي تغيير."));
         return false;
     }
     MessageBox::show(parent, doneText + copiesText(replaced), MessageBox::Icon::Information);
@@ -107,11 +101,8 @@ bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopF
     const IoStatus read = ReadDrugEyeFile(path, records);
     Kolvo::ShowArrow();
     if (!read) {
-        MessageBox::show(parent,
-                         QStringLiteral("تعذرت قراءة ملف عين الدواء\n%1\nالسبب: %2\n"
-                                        "لم يتغير شيء في قائمة الأدوية.")
-                             .arg(MessageBox::path(read.path()), read.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("تعذرت قراءة ملف عين الدواء"), read,
+                                QStringLiteral("لم يتغير شيء في قائمة الأدوية."));
         return false;
     }
 
@@ -191,11 +182,8 @@ std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
     const IoStatus read = StarterCatalogue::Read(state.StarterCataloguePath, table);
     Kolvo::ShowArrow();
     if (!read) {
-        MessageBox::show(parent,
-                         QStringLiteral("تعذرت قراءة قائمة الأدوية المرفقة\n%1\nالسبب: %2\n"
-                                        "لم يتغير شيء في قائمة الأدوية.")
-                             .arg(MessageBox::path(read.path()), read.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("تعذرت قراءة قائمة الأدوية المرفقة"), read,
+                                QStringLiteral("لم يتغير شيء في قائمة الأدوية."));
         return std::nullopt;
     }
     return StarterCatalogue::InPrescribingOrder(table);
@@ -221,9 +209,9 @@ QString writeNotAdded(const ProgramState &state, const CsvTable &table,
         rows.append(table.rows[rowOfLine.value(line)]);
     const QString path = state.folders.ProgramFolder + NotAddedFileName;
     if (const IoStatus written = Kolvo::WriteCsvFile(path, rows); !written) {
-        return QStringLiteral(
-                   "\nتعذرت كتابة أسماء المنتجات التي لم تتسع لها القائمة\n%1\nالسبب: %2")
-            .arg(MessageBox::path(written.path()), written.reason());
+        return u'\n'
+            + MessageBox::failureText(
+                   QStringLiteral("تعذرت كتابة أسماء المنتجات التي لم تتسع لها القائمة"), written);
     }
     return QStringLiteral("\nلم تتسع القائمة لـ %1 منتجا، وهي آخر القائمة المرفقة بالترتيب "
                           "السابق؛ أسماؤها في الملف\n%2")

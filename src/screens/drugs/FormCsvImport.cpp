@@ -115,10 +115,8 @@ bool FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &pat
 {
     CsvTable table;
     if (const IoStatus status = ReadDrugCsvFile(path, table); !status) {
-        MessageBox::show(parent,
-                         QStringLiteral("تعذرت قراءة الملف\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(path), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("تعذرت قراءة الملف"),
+                                IoStatus::failure(path, status.reason()));
         return false;
     }
     if (table.rows.isEmpty()) {

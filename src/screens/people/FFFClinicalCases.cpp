@@ -21,8 +21,7 @@ constexpr int MinimumCaseLength = 4;
 
 QString readFailureText(const IoStatus &status)
 {
-    return QStringLiteral("تعذرت قراءة قائمة الحالات\n%1\nالسبب: %2")
-        .arg(MessageBox::path(status.path()), status.reason());
+    return MessageBox::failureText(QStringLiteral("تعذرت قراءة قائمة الحالات"), status);
 }
 } // namespace
 

@@ -147,10 +147,7 @@ bool FormLabs::Ask(ProgramState &state, QWidget *parent, int n)
 void FormLabs::LoadLabcaptions()
 {
     if (const IoStatus status = m_captions.load(); !status) {
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت قراءة ملف عناوين التحاليل\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف عناوين التحاليل"), status);
     }
     for (int i = 0; i < LabCaptions::ClinicCount; ++i)
         setCaption(i, m_captions.captions()[i]);
@@ -221,10 +218,7 @@ void FormLabs::captionClicked(int index)
     if (!answer)
         return;
     if (const IoStatus status = m_captions.rename(index, *answer); !status) {
-        MessageBox::show(this,
-                         QStringLiteral("لم يتغير اسم الحقل\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("لم يتغير اسم الحقل"), status);
         return;
     }
     setCaption(index, *answer);

@@ -301,10 +301,7 @@ bool FormWritePresc::reloadTable()
     // Moving between prescriptions shows what every screen has saved meanwhile.
     const IoStatus status = LoadPrescriptions(m_state.PrescriptionTable);
     if (!status) {
-        MessageBox::show(this,
-                         QStringLiteral("تعذرت قراءة ملف الروشتات\n%1\nالسبب: %2")
-                             .arg(status.path(), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الروشتات"), status);
     }
     return status.ok();
 }
@@ -606,10 +603,7 @@ void FormWritePresc::saveAsTemplate()
     if (const IoStatus status
         = Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name);
         !status) {
-        MessageBox::show(this,
-                         QStringLiteral("لم يحفظ القالب، والروشتة كما هي\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("لم يحفظ القالب، والروشتة كما هي"), status);
     }
 }
 
@@ -624,10 +618,7 @@ void FormWritePresc::loadTemplate()
         = Templates::Load(m_state.TemplateBuffer, m_state.PrescriptionTable[current()],
                           m_state.folders.PreSaved, *name);
     if (!status) {
-        MessageBox::show(this,
-                         QStringLiteral("لم يحمل القالب، والروشتة كما هي\n%1\nالسبب: %2")
-                             .arg(MessageBox::path(status.path()), status.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(this, QStringLiteral("لم يحمل القالب، والروشتة كما هي"), status);
         return;
     }
     saveAndShow();

@@ -144,10 +144,7 @@ bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidge
     }
     bytes.close();
     if (const IoStatus written = Kolvo::ReplaceFile(path, bytes.data()); !written) {
-        MessageBox::show(parent,
-                         QStringLiteral("لم يتم حفظ الملف\n%1\n%2")
-                             .arg(MessageBox::path(written.path()), written.reason()),
-                         MessageBox::Icon::Error);
+        MessageBox::showFailure(parent, QStringLiteral("لم يتم حفظ الملف"), written);
         return false;
     }
     return true;
