@@ -3,6 +3,7 @@
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
 #include "core/people/PeopleSearch.h"
+#include "core/people/PersonRules.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,9 @@ private slots:
     void doctorLookupsAndNumbers();
     void nameSearch_data();
     void nameSearch();
+    void mobileRules_data();
+    void mobileRules();
+    void mobileOfAnotherPersonIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -236,6 +240,49 @@ void TestPeople::nameSearch()
     patients[7].Name.setText(u"A\0B"_s);
     patients[9].Name.setText(u"سارة 2"_s);
     QCOMPARE(NameSearch(patients, &PatientRecord::Name).matching(typed), names);
+}
+
+void TestPeople::mobileRules_data()
+{
+    QTest::addColumn<QString>("mobile");
+    QTest::addColumn<QString>("kept"); // what the record already holds
+    QTest::addColumn<QString>("fault"); // a piece of the refusal; empty: accepted
+    QTest::newRow("eleven digits") << u"01012345678"_s << QString() << QString();
+    QTest::newRow("Arabic-Indic digits") << u"٠١٠١٢٣٤٥٦٧٨"_s << QString() << QString();
+    QTest::newRow("empty") << u"  "_s << QString() << u"فارغ"_s;
+    QTest::newRow("longer than the field") << u"010123456789"_s << QString() << u"أطول من"_s;
+    QTest::newRow("not a mobile") << u"02123456789"_s << QString() << u"ليس رقم موبايل"_s;
+    QTest::newRow("a letter") << u"1012345678x"_s << QString() << u"ليس رقم موبايل"_s;
+    // A record saved long ago keeps its number, so that its prescriptions stay linked to it.
+    QTest::newRow("the number the record holds")
+        << u"02123456789"_s << u"02123456789"_s << QString();
+}
+
+void TestPeople::mobileRules()
+{
+    QFETCH(QString, mobile);
+    QFETCH(QString, kept);
+    QFETCH(QString, fault);
+    const QString told = Kolvo::MobileFault(u"رقم الموبايل"_s, mobile, 11, kept);
+    if (fault.isEmpty())
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+    else
+        QVERIFY2(told.contains(fault), qPrintable(told));
+    QVERIFY(!Kolvo::NameFault(u"الاسم"_s, u" a "_s).isEmpty());
+    QVERIFY(Kolvo::NameFault(u"الاسم"_s, u"ab"_s).isEmpty());
+}
+
+void TestPeople::mobileOfAnotherPersonIsRefused()
+{
+    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    patients[2].Name.setText(u"Mona"_s);
+    patients[2].Mobile.setText(u"01011111111"_s);
+    patients[5].Mobile.setText(u"01022222222"_s);
+    const QString taken = Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01011111111"_s);
+    QVERIFY2(taken.contains(u"Mona"_s) && taken.contains(u"2"_s), qPrintable(taken));
+    // Its own number, and a number nobody holds, pass.
+    QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01022222222"_s).isEmpty());
+    QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01033333333"_s).isEmpty());
 }
 
 #include "tst_people.moc"

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "core/people/PersonRules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype MinNameLength = 2;
+
+bool isMobileCharacter(QChar ch)
+{
+    return ch == u' ' || (ch >= u'0' && ch <= u'9');
+}
+
+} // namespace
+
+namespace Kolvo {
+
+QString NameFault(const QString &caption, QStringView name)
+{
+    if (CleanText(name).size() >= MinNameLength)
+        return {};
+    return QStringLiteral("%1 فارغ أو من حرف واحد، فلا يمكن اختياره من القائمة بعد ذلك.")
+        .arg(caption);
+}
+
+QString MobileFault(const QString &whose, QStringView mobile, qsizetype width, QStringView kept)
+{
+    const QString cleaned = StoredMobile(mobile);
+    if (cleaned.isEmpty())
+        return QStringLiteral("%1 فارغ: اكتب رقم الموبايل.").arg(whose);
+    if (StoredLength(cleaned) > width) {
+        return QStringLiteral("%1 \"%2\" أطول من %3 حرفا، ولا يتسع له الملف كاملا: "
+                              "اكتبه %3 رقما بلا مسافات.")
+            .arg(whose, cleaned)
+            .arg(width);
+    }
+    if (!kept.isEmpty() && cleaned == CleanText(kept))
+        return {};
+    if (!IsMobileNumber(cleaned) || !std::all_of(cleaned.begin(), cleaned.end(), isMobileCharacter))
+        return QStringLiteral("%1 \"%2\" ليس رقم موبايل صحيحا: المقبول 11 رقما تبدأ بـ 010 أو "
+                              "011 أو 012 أو 015.")
+            .arg(whose, cleaned);
+    return {};
+}
+
+} // namespace Kolvo
