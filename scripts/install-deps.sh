@@ -22,8 +22,9 @@ packages=(
     libbenchmark-dev libsqlite3-dev
     # formatting
     clang-format
-    # packaging: the .deb and the checks of its menu entry and metadata
-    dpkg-dev desktop-file-utils appstream
+    # packaging: the .deb and the checks of its menu entry and metadata; a release's signed APT
+    # repository
+    dpkg-dev desktop-file-utils appstream reprepro gnupg
 )
 # the fuzz targets (scripts/fuzz.sh): clang with its sanitizer and libFuzzer runtimes
 if [ "${1:-}" = "fuzz" ]; then
