@@ -41,6 +41,8 @@ private slots:
     void doneMessageNamesWhereTheCopiesAre_data();
     void doneMessageNamesWhereTheCopiesAre();
     void tabLeavesThePreview();
+    void leavingWithoutAnImportChangesNothing_data();
+    void leavingWithoutAnImportChangesNothing();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -193,6 +195,43 @@ void TestFormCsvImport::tabLeavesThePreview()
     QTest::keyClick(preview, Qt::Key_Tab);
     QVERIFY(!preview->hasFocus());
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QWidget *>(u"ChkHeadings"_s));
+}
+
+void TestFormCsvImport::leavingWithoutAnImportChangesNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button of the screen") << u"إغلاق"_s;
+    QTest::newRow("Escape") << u"Escape"_s;
+    QTest::newRow("the window's x") << u"x"_s;
+    QTest::newRow("the question answered No") << u"No"_s;
+}
+
+void TestFormCsvImport::leavingWithoutAnImportChangesNothing()
+{
+    QFETCH(QString, way);
+    DrugStore &Drugs = m_program->state->Drugs;
+    Drugs[1].TradeName.setText(u"PANADOL"_s);
+    QVERIFY(SaveDrug(Drugs, 1).ok());
+    const QByteArray catalogue = readWholeFile(Drugs.path());
+    FormCsvImport screen(*m_program->state, ParseCsv("name,price\npanadol,12\nbrufen,20\n"));
+    screen.show();
+    choose(screen, u"CmbTradeName"_s, 0);
+    choose(screen, u"CmbPrice"_s, 1);
+    MessageBox::Recorder messages;
+    messages.answers = {false};
+    if (way == u"إغلاق")
+        QTest::mouseClick(screen.findChild<Labutton *>(u"BtnClose"_s), Qt::LeftButton);
+    else if (way == u"Escape")
+        QTest::keyClick(&screen, Qt::Key_Escape);
+    else if (way == u"x")
+        screen.close();
+    else
+        QTest::mouseClick(screen.findChild<Labutton *>(u"BtnUpdatePrices"_s), Qt::LeftButton);
+    QCOMPARE(screen.isVisible(), way == u"No"_s);
+    QCOMPARE(readWholeFile(Drugs.path()), catalogue);
+    QCOMPARE(Drugs[1].Price.value(), 0.f);
+    QVERIFY(
+        QDir(m_program->state->folders.DataFolder).entryList({u"*.bak"_s}, QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(TestFormCsvImport)

@@ -749,6 +749,12 @@ void TestFormDrugsEditor::shippedListRefreshesPrices()
 
     m_program->state->StarterCataloguePath
         = QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/starter/egyptian-drugs.csv.qz");
+    // Answered No, the question changes nothing.
+    const QByteArray before = readWholeFile(Drugs.path());
+    messages.answers = {false};
+    refresh->trigger();
+    QCOMPARE(readWholeFile(Drugs.path()), before);
+    QCOMPARE(Drugs[2].Price.value(), 97.5f);
     messages.answers = {true};
     refresh->trigger();
     QCOMPARE(Drugs[2].Price.value(), 10.f);

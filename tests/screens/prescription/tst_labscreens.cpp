@@ -52,6 +52,8 @@ private slots:
     void everyControlIsNamed();
     void longCaptionIsNeverCut();
     void scanScreenReadsFromTheRight();
+    void leavingWithoutSaveKeepsTheRecord_data();
+    void leavingWithoutSaveKeepsTheRecord();
 
 private:
     void writeCaptions(const QStringList &captions);
@@ -180,6 +182,47 @@ void TestLabScreens::scanScreenReadsFromTheRight()
     }
     QVERIFY(scan.findChild<QWidget *>(u"CustomButton1"_s)->x()
             > scan.findChild<QWidget *>(u"CustomButton2"_s)->x());
+}
+
+void TestLabScreens::leavingWithoutSaveKeepsTheRecord_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("way");
+    for (const QString &screen : {u"FormLabs"_s, u"FormScan"_s}) {
+        for (const QString &way : {u"Cancel"_s, u"Escape"_s, u"close button"_s})
+            QTest::addRow("%s, %s", qPrintable(screen), qPrintable(way)) << screen << way;
+    }
+}
+
+// Whatever was typed, a screen left without Save changes neither the record nor its file.
+void TestLabScreens::leavingWithoutSaveKeepsTheRecord()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, way);
+    const QByteArray file = readWholeFile(m_program->state->PrescriptionTable.path());
+    std::unique_ptr<QDialog> window;
+    if (screen == u"FormLabs")
+        window = std::make_unique<FormLabs>(*m_program->state, 1);
+    else
+        window = std::make_unique<FormScan>(*m_program->state, 1);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *first = window->findChild<QPlainTextEdit *>();
+    first->setFocus();
+    QTest::keyClicks(first, u"CT brain"_s);
+    if (way == u"Cancel")
+        QTest::mouseClick(window->findChild<QWidget *>(u"CustomButton2"_s), Qt::LeftButton);
+    else if (way == u"Escape")
+        QTest::keyClick(first, Qt::Key_Escape);
+    else
+        window->close();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QCOMPARE(readWholeFile(m_program->state->PrescriptionTable.path()), file);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&m_program->state->PrescriptionTable[1]),
+                        PrescriptionRecord::Length),
+             file.left(PrescriptionRecord::Length));
 }
 
 QTEST_MAIN(TestLabScreens)
