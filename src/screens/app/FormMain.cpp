@@ -243,7 +243,7 @@ bool FormMain::startUp()
     }
     // Nothing can be prescribed from an empty catalogue: the list shipped with the program is
     // offered, as long as the catalogue stays empty.
-    if (DrugsInUse(m_state.Drugs) == 0 && !m_state.StarterCataloguePath.isEmpty())
+    if (!m_state.StarterCataloguePath.isEmpty() && DrugsInUse(m_state.Drugs) == 0)
         FillFromStarterList(m_state, this);
     return true;
 }
