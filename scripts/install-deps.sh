@@ -25,6 +25,10 @@ packages=(
     # packaging: the .deb and the checks of its menu entry and metadata; a release's signed APT
     # repository
     dpkg-dev desktop-file-utils appstream reprepro gnupg
+    # the release test's portable copy, worked on a display of its own: the display, the mouse,
+    # the update server, and the accessibility bus through which the test finds the menus and
+    # reads the message boxes
+    xvfb xdotool python3 dbus-daemon at-spi2-core python3-pyatspi
 )
 # the fuzz targets (scripts/fuzz.sh): clang with its sanitizer and libFuzzer runtimes
 if [ "${1:-}" = "fuzz" ]; then
