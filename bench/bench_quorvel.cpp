@@ -20,7 +20,10 @@
 #include "core/people/NamesByMobile.h"
 #include "core/people/PeopleSearch.h"
 #include "core/store/ModPresc.h"
+#include "screens/accounts/FFFDay.h"
+#include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormMain.h"
+#include "screens/common/ClickableLabel.h"
 #include "screens/common/MessageBox.h"
 #include "screens/drugs/FFFDOSE.h"
 #include "screens/drugs/FFFDS.h"
@@ -38,9 +41,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <sys/resource.h>
@@ -492,6 +498,49 @@ void SearchScreenPainted(benchmark::State &run, QString query)
 BENCHMARK_CAPTURE(SearchScreenPainted, Short, u"ta"_s)->Unit(benchmark::kMillisecond);
 // A long query matching few: the start of a drug's name.
 BENCHMARK_CAPTURE(SearchScreenPainted, Long, QString())->Unit(benchmark::kMillisecond);
+
+// Chooses a day in the date picker that a click on `bound` opens, as the user chooses it.
+void pickDay(ClickableLabel *bound, QDate day)
+{
+    QTimer::singleShot(0, [day] {
+        auto *picker = qobject_cast<FFFDay *>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        QListWidgetItem *year = nullptr;
+        for (const auto &[name, line] :
+             {std::pair{u"ListD"_s, u"%1"_s.arg(day.day(), 2, 10, QChar(u'0'))},
+              {u"ListM"_s, u"%1"_s.arg(day.month(), 2, 10, QChar(u'0'))},
+              {u"ListY"_s, QString::number(day.year())}}) {
+            auto *list = picker->findChild<QListWidget *>(name);
+            const QList<QListWidgetItem *> found = list->findItems(line, Qt::MatchExactly);
+            if (found.isEmpty())
+                return;
+            list->setCurrentItem(found.first(), QItemSelectionModel::ClearAndSelect);
+            year = found.first();
+        }
+        emit year->listWidget()->itemClicked(year);
+    });
+    emit bound->clicked();
+}
+
+// The accounts screen over every prescription of the folder (the whole year): from the click on
+// "all" to the list built, its rows fitted to their wrapped names and the grid painted.
+void AccountsScreenListed(benchmark::State &run)
+{
+    FormMohasib screen(*fixture->state);
+    screen.show();
+    QApplication::processEvents();
+    pickDay(screen.findChild<ClickableLabel *>(u"LLLdate1"_s), AccountsFrom);
+    pickDay(screen.findChild<ClickableLabel *>(u"LLLdate2"_s), AccountsTo);
+    auto *all = screen.findChild<ClickableLabel *>(u"Label1"_s);
+    auto *grid = screen.findChild<QTableView *>(u"Xxx"_s);
+    for (auto _ : run) {
+        emit all->clicked();
+        grid->viewport()->repaint();
+    }
+    run.counters["rows"] = double(screen.listing().lines.size());
+}
+BENCHMARK(AccountsScreenListed)->Unit(benchmark::kMillisecond);
 
 void DosePickerPainted(benchmark::State &run, const QString &query)
 {

@@ -185,121 +185,171 @@ DrugSearch::DrugSearch(const DrugStore &Drugs)
     }
 }
 
-void DrugSearch::take(qsizetype i, QStringList &rows, std::vector<int> *numbers) const
-{
-    rows.append(m_rows[i]);
-    if (numbers)
-        numbers->push_back(m_numbers[std::size_t(i)]);
-}
-
-template <typename Accept>
-QStringList DrugSearch::collect(Accept accept, std::vector<int> *numbers) const
+template <typename Search> QStringList DrugSearch::textsOf(Search search) const
 {
     QStringList rows;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (accept(i))
-            take(i, rows, numbers);
+    search([&](qsizetype i) { rows.append(m_rows[i]); });
+    return rows;
+}
+
+template <typename Search>
+void DrugSearch::numbersOf(Search search, std::vector<int> &numbers) const
+{
+    numbers.clear();
+    search([&](qsizetype i) { numbers.push_back(m_numbers[std::size_t(i)]); });
+}
+
+template <typename Take>
+void DrugSearch::matchContaining(const PackedTexts &texts, QStringView typed, Take take) const
+{
+    const auto needle = foldedNeedle(typed);
+    if (!needle)
+        return;
+    texts.forEachContaining(*needle, take);
+}
+
+template <typename Take>
+void DrugSearch::matchTradeName(QStringView typed, double price, Take take) const
+{
+    if (price == 0) {
+        matchContaining(m_names, typed, take);
+        return;
     }
-    return rows;
-}
-
-QStringList DrugSearch::containing(const PackedTexts &texts, QStringView typed,
-                                   std::vector<int> *numbers) const
-{
     const auto needle = foldedNeedle(typed);
     if (!needle)
-        return {};
-    QStringList rows;
-    texts.forEachContaining(*needle, [&](qsizetype i) { take(i, rows, numbers); });
-    return rows;
-}
-
-QStringList DrugSearch::ByTradeName(QStringView typed, double price,
-                                    std::vector<int> *numbers) const
-{
-    if (numbers)
-        numbers->clear();
-    if (price == 0)
-        return containing(m_names, typed, numbers);
-    const auto needle = foldedNeedle(typed);
-    if (!needle)
-        return {};
+        return;
     // A price no single holds matches no drug.
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (!wanted)
-        return {};
-    QStringList rows;
+        return;
     m_names.forEachContaining(*needle, [&](qsizetype i) {
         if (m_prices[std::size_t(i)] == *wanted)
-            take(i, rows, numbers);
+            take(i);
     });
-    return rows;
 }
 
-QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier,
-                                                std::vector<int> *numbers) const
+template <typename Take>
+void DrugSearch::matchTradeNameAndQualifier(QStringView typed, QStringView qualifier,
+                                            Take take) const
 {
-    if (numbers)
-        numbers->clear();
     const auto first = foldedNeedle(typed);
     const auto second = foldedNeedle(qualifier);
     if (!first || !second)
-        return {};
-    QStringList rows;
+        return;
     m_names.forEachContaining(*first, [&](qsizetype i) {
         if (containsNeedle(m_names.text(i), *second))
-            take(i, rows, numbers);
+            take(i);
     });
-    return rows;
 }
 
-QStringList DrugSearch::ByPrice(double price, std::vector<int> *numbers) const
+template <typename Take> void DrugSearch::matchPrice(double price, Take take) const
 {
-    if (numbers)
-        numbers->clear();
     const std::optional<float> wanted = Kolvo::ToSingle(price);
     if (price == 0 || !wanted)
-        return {};
-    return collect([&](qsizetype i) { return m_prices[std::size_t(i)] == *wanted; }, numbers);
+        return;
+    for (std::size_t i = 0; i < m_prices.size(); ++i) {
+        if (m_prices[i] == *wanted)
+            take(qsizetype(i));
+    }
 }
 
-QStringList DrugSearch::ByNumber(double number, std::vector<int> *numbers) const
+template <typename Take> void DrugSearch::matchSubstitutes(QStringView genericName, Take take) const
 {
-    if (numbers)
-        numbers->clear();
+    QByteArray wanted(genericName.size(), Qt::Uninitialized);
+    if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
+        return;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (FixedTextDetail::trimmedEquals(
+                QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted))
+            take(i);
+    }
+}
+
+QStringList DrugSearch::ByTradeName(QStringView typed, double price) const
+{
+    return textsOf([&](auto take) { matchTradeName(typed, price, take); });
+}
+
+void DrugSearch::ByTradeName(QStringView typed, double price, std::vector<int> &numbers) const
+{
+    numbersOf([&](auto take) { matchTradeName(typed, price, take); }, numbers);
+}
+
+QStringList DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier) const
+{
+    return textsOf([&](auto take) { matchTradeNameAndQualifier(typed, qualifier, take); });
+}
+
+void DrugSearch::ByTradeNameAndQualifier(QStringView typed, QStringView qualifier,
+                                         std::vector<int> &numbers) const
+{
+    numbersOf([&](auto take) { matchTradeNameAndQualifier(typed, qualifier, take); }, numbers);
+}
+
+QStringList DrugSearch::ByPrice(double price) const
+{
+    return textsOf([&](auto take) { matchPrice(price, take); });
+}
+
+void DrugSearch::ByPrice(double price, std::vector<int> &numbers) const
+{
+    numbersOf([&](auto take) { matchPrice(price, take); }, numbers);
+}
+
+namespace {
+
+// The record number typed, when it is one.
+std::optional<int> recordNumber(const DrugStore &Drugs, double number)
+{
     const std::optional<int> n = Kolvo::ToInteger<int>(number);
-    if (!n || double(*n) != number || !m_drugs.isRecordNumber(*n))
+    if (!n || double(*n) != number || !Drugs.isRecordNumber(*n))
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+QStringList DrugSearch::ByNumber(double number) const
+{
+    const std::optional<int> n = recordNumber(m_drugs, number);
+    if (!n)
         return {};
-    if (numbers)
-        numbers->push_back(*n);
     return {m_drugs[*n].TradeName.text()};
 }
 
-QStringList DrugSearch::ByGenericName(QStringView typed, std::vector<int> *numbers) const
+void DrugSearch::ByNumber(double number, std::vector<int> &numbers) const
 {
-    if (numbers)
-        numbers->clear();
-    return containing(m_generics, typed, numbers);
+    numbers.clear();
+    if (const std::optional<int> n = recordNumber(m_drugs, number))
+        numbers.push_back(*n);
 }
 
-QStringList DrugSearch::ByCompany(QStringView typed, std::vector<int> *numbers) const
+QStringList DrugSearch::ByGenericName(QStringView typed) const
 {
-    if (numbers)
-        numbers->clear();
-    return containing(m_companies, typed, numbers);
+    return textsOf([&](auto take) { matchContaining(m_generics, typed, take); });
 }
 
-QStringList DrugSearch::GenericSubstitutes(QStringView genericName, std::vector<int> *numbers) const
+void DrugSearch::ByGenericName(QStringView typed, std::vector<int> &numbers) const
 {
-    if (numbers)
-        numbers->clear();
-    QByteArray wanted(genericName.size(), Qt::Uninitialized);
-    if (genericName.isEmpty() || !Kolvo::EncodeCp1256Into(genericName, wanted.data()))
-        return {};
-    return collect(
-        [&](qsizetype i) {
-            return FixedTextDetail::trimmedEquals(
-                QByteArrayView(m_storedGenerics).sliced(i * GenericWidth, GenericWidth), wanted);
-        },
-        numbers);
+    numbersOf([&](auto take) { matchContaining(m_generics, typed, take); }, numbers);
+}
+
+QStringList DrugSearch::ByCompany(QStringView typed) const
+{
+    return textsOf([&](auto take) { matchContaining(m_companies, typed, take); });
+}
+
+void DrugSearch::ByCompany(QStringView typed, std::vector<int> &numbers) const
+{
+    numbersOf([&](auto take) { matchContaining(m_companies, typed, take); }, numbers);
+}
+
+QStringList DrugSearch::GenericSubstitutes(QStringView genericName) const
+{
+    return textsOf([&](auto take) { matchSubstitutes(genericName, take); });
+}
+
+void DrugSearch::GenericSubstitutes(QStringView genericName, std::vector<int> &numbers) const
+{
+    numbersOf([&](auto take) { matchSubstitutes(genericName, take); }, numbers);
 }

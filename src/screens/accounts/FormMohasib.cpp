@@ -8,13 +8,13 @@
 #include "core/store/ModPresc.h"
 #include "screens/accounts/FFFDay.h"
 #include "screens/accounts/RevenueChart.h"
+#include "screens/accounts/RevenueModel.h"
 #include "screens/accounts/RevenuePrinter.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/GridHelpers.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 
-#include <QAbstractTableModel>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,64 +22,6 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-// The grid's rows: the empty heading row, the lines, then the empty rows.
-class RevenueModel : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setLines(const QList<Accounts::Line> *lines)
-    {
-        beginResetModel();
-        m_lines = lines;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : 1 + lineCount() + FormMohasib::EmptyRows;
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(std::size(Captions));
-    }
-    // The captions name the columns to a screen reader; the grid shows no header.
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-            && section < columnCount())
-            return Captions[section];
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignTop);
-        const int k = index.row() - 1;
-        if (role != Qt::DisplayRole || k < 0 || k >= lineCount())
-            return {};
-        const Accounts::Line &line = m_lines->at(k);
-        switch (index.column()) {
-        case 0:
-            return QString::number(line.number);
-        case 1:
-            return line.patientName;
-        case 2:
-            return line.doctorName;
-        default:
-            return line.amountText;
-        }
-    }
-
-private:
-    static inline const QString Captions[]
-        = {QStringLiteral("رقم الروشتة"), QStringLiteral("المريض"), QStringLiteral("الطبيب"),
-           QStringLiteral("المبلغ")};
-
-    int lineCount() const { return m_lines ? int(m_lines->size()) : 0; }
-
-    const QList<Accounts::Line> *m_lines = nullptr;
-};
 
 namespace {
 
@@ -152,7 +94,7 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
     Kolvo::FlxSetColumnWdth(m_grid, u"1000-4300-1500-2000");
     // The doctor's name, the narrowest text column, takes the width the window has beyond the
     // columns' own; a name still too long for its column wraps onto lines the row grows to show.
-    Kolvo::StretchGridColumns(m_grid, {2});
+    Kolvo::StretchGridColumns(m_grid, {RevenueModel::Doctor});
     m_grid->setWordWrap(true);
     m_rowFit.setSingleShot(true);
     connect(&m_rowFit, &QTimer::timeout, m_grid, &QTableView::resizeRowsToContents);

@@ -3,6 +3,7 @@
 
 #include "core/accounts/Accounts.h"
 #include "core/people/NamesByMobile.h"
+#include "screens/accounts/RevenueModel.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -12,7 +13,6 @@ class ProgramState;
 class QLabel;
 class QTableView;
 class RevenueChart;
-class RevenueModel;
 
 // The accounts screen: the amounts paid from the first to the last day chosen, for every clinic
 // or one, as a list with its total and a chart; the list can be saved for a spreadsheet or
@@ -22,7 +22,7 @@ class FormMohasib : public QDialog
     Q_OBJECT
 public:
     // Empty rows below the lines, as the clinic's grid has always had them.
-    static constexpr int EmptyRows = 24;
+    static constexpr int EmptyRows = RevenueModel::EmptyRows;
 
     explicit FormMohasib(ProgramState &state, QWidget *parent = nullptr);
 

@@ -5,17 +5,25 @@
 #include <QStringListModel>
 
 RowList::RowList(const QString &name, QWidget *parent)
+    : RowList(name, nullptr, parent)
+{
+    m_rows = new QStringListModel(this);
+    setModel(m_rows);
+}
+
+RowList::RowList(const QString &name, QAbstractItemModel *rows, QWidget *parent)
     : QListView(parent)
-    , m_rows(new QStringListModel(this))
 {
     setObjectName(name);
-    setModel(m_rows);
+    if (rows)
+        setModel(rows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
 }
 
 void RowList::setRows(const QStringList &rows)
 {
+    Q_ASSERT(m_rows);
     setUpdatesEnabled(false);
     m_rows->setStringList(rows);
     setUpdatesEnabled(true);
@@ -23,7 +31,7 @@ void RowList::setRows(const QStringList &rows)
 
 int RowList::rowCount() const
 {
-    return m_rows->rowCount();
+    return model()->rowCount();
 }
 
 void RowList::keyPressEvent(QKeyEvent *event)

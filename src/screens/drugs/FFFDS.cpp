@@ -10,6 +10,7 @@
 #include "screens/common/MessageBox.h"
 #include "screens/common/ModalAnswer.h"
 #include "screens/common/RowList.h"
+#include "screens/drugs/DrugResultsModel.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -52,13 +53,14 @@ FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_state(state)
     , m_search(state.Drugs)
+    , m_results(new DrugResultsModel(state.Drugs, this))
     , m_tradeName(new QLineEdit(this))
     , m_qualifier(new QLineEdit(QualifierHint, this))
     , m_price(new QLineEdit(this))
     , m_number(new QLineEdit(this))
     , m_generic(new QLineEdit(this))
     , m_company(new QLineEdit(this))
-    , m_list(new RowList(QStringLiteral("List1"), this))
+    , m_list(new RowList(QStringLiteral("List1"), m_results, this))
     , m_title(label(this, QStringLiteral("LLLTitle"), QString()))
     , m_priceLabel(label(this, QStringLiteral("LLLPrice"), QStringLiteral("Price")))
     , m_units(label(this, QStringLiteral("LLLFor"), QStringLiteral("For")))
@@ -201,15 +203,20 @@ std::optional<int> FFFDS::Ask(ProgramState &state, QWidget *parent, const QStrin
     return Kolvo::ExecForAnswer(search, state.SelectedDrug);
 }
 
-QString FFFDS::currentRow() const
+template <typename Search> void FFFDS::list(Search search)
 {
-    return m_list->currentIndex().data().toString();
+    m_list->refill([&] { m_results->refill(search); });
 }
 
 int FFFDS::currentNumber() const
 {
-    const int row = m_list->currentIndex().row();
-    return row >= 0 && std::size_t(row) < m_rowNumbers.size() ? m_rowNumbers[std::size_t(row)] : 0;
+    return m_results->drugAt(m_list->currentIndex().row());
+}
+
+QString FFFDS::currentName() const
+{
+    const int number = currentNumber();
+    return number == 0 ? QString() : m_state.Drugs[number].TradeName.text();
 }
 
 void FFFDS::tradeNameChanged()
@@ -221,8 +228,9 @@ void FFFDS::tradeNameChanged()
     }
     if (m_tradeName->text().isEmpty())
         return;
-    m_list->setRows(
-        m_search.ByTradeName(m_tradeName->text(), Kolvo::Val(m_price->text()), &m_rowNumbers));
+    const QString typed = m_tradeName->text();
+    const double price = Kolvo::Val(m_price->text());
+    list([&](std::vector<int> &numbers) { m_search.ByTradeName(typed, price, numbers); });
 }
 
 void FFFDS::qualifierChanged()
@@ -233,8 +241,11 @@ void FFFDS::qualifierChanged()
         m_tradeName->setFocus();
         return;
     }
-    m_list->setRows(
-        m_search.ByTradeNameAndQualifier(m_tradeName->text(), m_qualifier->text(), &m_rowNumbers));
+    const QString typed = m_tradeName->text();
+    const QString qualifier = m_qualifier->text();
+    list([&](std::vector<int> &numbers) {
+        m_search.ByTradeNameAndQualifier(typed, qualifier, numbers);
+    });
 }
 
 void FFFDS::priceChanged()
@@ -247,24 +258,24 @@ void FFFDS::priceChanged()
         const QSignalBlocker qualifierBlocker(m_qualifier);
         m_qualifier->clear();
     }
-    m_list->setRows(m_search.ByPrice(Kolvo::Val(m_price->text()), &m_rowNumbers));
+    const double price = Kolvo::Val(m_price->text());
+    list([&](std::vector<int> &numbers) { m_search.ByPrice(price, numbers); });
 }
 
 void FFFDS::searcherChanged(int index)
 {
     QLineEdit *box = index == 0 ? m_number : index == 1 ? m_generic : m_company;
     const QString typed = box->text();
-    if (typed.isEmpty()) {
-        m_rowNumbers.clear();
-        m_list->setRows({});
-        return;
-    }
-    if (index == 0)
-        m_list->setRows(m_search.ByNumber(Kolvo::Val(typed), &m_rowNumbers));
-    else if (index == 1)
-        m_list->setRows(m_search.ByGenericName(typed, &m_rowNumbers));
-    else
-        m_list->setRows(m_search.ByCompany(typed, &m_rowNumbers));
+    list([&](std::vector<int> &numbers) {
+        if (typed.isEmpty())
+            numbers.clear();
+        else if (index == 0)
+            m_search.ByNumber(Kolvo::Val(typed), numbers);
+        else if (index == 1)
+            m_search.ByGenericName(typed, numbers);
+        else
+            m_search.ByCompany(typed, numbers);
+    });
 }
 
 void FFFDS::clearSearchers()
@@ -295,7 +306,7 @@ void FFFDS::nameDetails(bool drugShown)
 
 void FFFDS::choose()
 {
-    if (currentRow().isEmpty())
+    if (currentName().isEmpty())
         return;
     m_state.SelectedDrug = currentNumber();
     if (m_state.SelectedDrug != 0)
@@ -307,8 +318,8 @@ void FFFDS::substitute()
     const QString generic = m_genericLabel->text();
     if (generic.isEmpty())
         return;
-    const QString remembered = currentRow();
-    m_list->setRows(m_search.GenericSubstitutes(generic, &m_rowNumbers));
+    const QString remembered = currentName();
+    list([&](std::vector<int> &numbers) { m_search.GenericSubstitutes(generic, numbers); });
     m_list->setFocus();
     if (m_list->rowCount() > 0)
         m_list->setCurrentIndex(m_list->model()->index(0, 0));

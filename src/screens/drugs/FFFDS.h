@@ -5,9 +5,9 @@
 
 #include <QDialog>
 #include <optional>
-#include <vector>
 
 class ClickableLabel;
+class DrugResultsModel;
 class ProgramState;
 class QLabel;
 class QLineEdit;
@@ -46,13 +46,17 @@ private:
     void jumpCode(QLineEdit *box);
     bool handleBoxKey(QLineEdit *box, QKeyEvent *key);
     void focusFirstRow();
-    QString currentRow() const;
-    // The record of the current row: the drug the user sees, also where names repeat.
+    // Lists the record numbers a search puts into the vector it is given.
+    template <typename Search> void list(Search search);
+    // The record of the current row: the drug the user sees, also where names repeat; 0 for no
+    // row.
     int currentNumber() const;
+    // The trade name the current row shows; empty for no row and for a free record.
+    QString currentName() const;
 
     ProgramState &m_state;
     const DrugSearch m_search;
-    std::vector<int> m_rowNumbers; // the record number of each listed row
+    DrugResultsModel *m_results;
     bool m_activated = false;
     QLineEdit *m_tradeName;
     QLineEdit *m_qualifier;
