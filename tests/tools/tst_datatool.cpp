@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "DataTool.h"
+#include "UpdateBuildSettings.h"
 #include "common/RecordFixture.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ private slots:
     void outputThatCannotBeWrittenFails();
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
+    void helpAndVersion();
     void neverWritesTheFolder();
 
 private:
@@ -340,6 +342,12 @@ void TestDataTool::errorsAreOneLineAndNonZero_data()
         << u"no such program folder"_s;
     QTest::newRow("missing file") << QStringList{u"export"_s, u"patients"_s} << u"no such file"_s;
     QTest::newRow("no command") << QStringList{} << u"usage:"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"check"_s, u"--verbose"_s} << u"unknown option --verbose\nusage:"_s;
+    QTest::newRow("unknown letter") << QStringList{u"-x"_s, u"check"_s} << u"unknown option -x"_s;
+    QTest::newRow("folder without its name")
+        << QStringList{u"check"_s, u"--program-folder"_s} << u"--program-folder"_s;
+    QTest::newRow("check as JSON") << QStringList{u"check"_s, u"--json"_s} << u"usage:"_s;
 }
 
 void TestDataTool::errorsAreOneLineAndNonZero()
@@ -350,6 +358,34 @@ void TestDataTool::errorsAreOneLineAndNonZero()
     QVERIFY(run(arguments) != 0);
     QVERIFY2(m_err.contains(message), qPrintable(m_err));
     QVERIFY(m_out.isEmpty());
+}
+
+void TestDataTool::helpAndVersion()
+{
+    // Neither needs a program folder, nor reads one.
+    for (const QString &option : {u"--help"_s, u"-h"_s}) {
+        QString help;
+        QString errors;
+        QTextStream out(&help);
+        QTextStream err(&errors);
+        QCOMPARE(RunDataTool({u"check"_s, option}, u"/nonexistent/clinic"_s, out, err), 0);
+        QVERIFY2(help.contains(u"export STORE | check"_s), qPrintable(help));
+        QVERIFY(help.contains(u"--program-folder <DIR>"_s));
+        QVERIFY(help.contains(u"--json"_s));
+        QVERIFY(help.contains(u"--version"_s));
+        QVERIFY(help.contains(u"1 damage found, 2 usage or file error"_s));
+        QVERIFY(errors.isEmpty());
+    }
+
+#ifdef QUORVEL_DATA_TOOL
+    // The version is the program's, as the real executable reports it.
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVEL_DATA_TOOL), {u"--version"_s});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(tool.readAllStandardOutput(),
+             QByteArray("quorvel-data " QUORVEL_PROGRAM_VERSION "\n"));
+#endif
 }
 
 void TestDataTool::neverWritesTheFolder()

@@ -10,6 +10,8 @@
 #include "core/print/PageLayout.h"
 #include "core/store/PrescriptionRecord.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -669,27 +671,53 @@ const char *const Usage = "usage: quorvel-data export drugs|prescriptions|patien
                           "[--json] [--program-folder DIR]\n"
                           "       quorvel-data check [--program-folder DIR]";
 
+// An option the parser did not know, as it was typed: a word after "--", a letter after "-".
+QString typedOption(const QString &name)
+{
+    return (name.size() > 1 ? u"--"_s : u"-"_s) + name;
+}
+
 int runCommand(const QStringList &arguments, const QString &defaultProgramFolder, QTextStream &out,
                QTextStream &err)
 {
-    QString programFolder = defaultProgramFolder;
-    bool json = false;
-    QStringList words;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == u"--json") {
-            json = true;
-        } else if (argument == u"--program-folder" && i + 1 < arguments.size()) {
-            programFolder = arguments[++i];
-        } else if (argument.startsWith(u"--program-folder=")) {
-            programFolder = argument.mid(17);
-        } else if (argument.startsWith(u"--")) {
-            err << "quorvel-data: unknown option " << argument << "\n" << Usage << Qt::endl;
-            return 2;
-        } else {
-            words << argument;
-        }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Reads the record files of a program folder and never writes them.\n"
+        "  export STORE  the records in use of drugs, prescriptions, patients or doctors, as CSV\n"
+        "                (UTF-8 with a byte-order mark) or as JSON\n"
+        "  check         what would stop the program or harm a clinic's data\n"
+        "Exit status: 0 done (check: nothing damaged), 1 damage found, 2 usage or file error."_s);
+    parser.addPositionalArgument(u"command"_s, u"export or check"_s, u"export STORE | check"_s);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption jsonOption(u"json"_s, u"Export as JSON rather than CSV."_s);
+    const QCommandLineOption folderOption(
+        u"program-folder"_s,
+        u"The program folder whose Files/DBI is read (default: the folder of this program)."_s,
+        u"DIR"_s, defaultProgramFolder);
+    parser.addOption(jsonOption);
+    parser.addOption(folderOption);
+    // The parser takes the program's own name first.
+    if (!parser.parse(QStringList{u"quorvel-data"_s} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            err << "quorvel-data: " << parser.errorText() << "\n" << Usage << Qt::endl;
+        else
+            err << "quorvel-data: unknown option " << typedOption(unknown.front()) << "\n"
+                << Usage << Qt::endl;
+        return 2;
     }
+    if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        out << "quorvel-data " << QCoreApplication::applicationVersion() << Qt::endl;
+        return 0;
+    }
+    const QString programFolder = parser.value(folderOption);
+    const bool json = parser.isSet(jsonOption);
+    const QStringList words = parser.positionalArguments();
     if (!QFileInfo(programFolder).isDir()) {
         err << "quorvel-data: no such program folder: " << QDir::toNativeSeparators(programFolder)
             << Qt::endl;
