@@ -2,6 +2,7 @@
 #include "DataTool.h"
 #include "UpdateBuildSettings.h"
 #include "common/RecordFixture.h"
+#include "core/common/Csv.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,6 +27,7 @@ private slots:
     void checkSeesWhatHarmsTheProgram();
     void csvCellsAreNeverFormulas_data();
     void csvCellsAreNeverFormulas();
+    void csvCellsReadBackWhole();
     void outputThatCannotBeWrittenFails();
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
@@ -264,10 +266,10 @@ void TestDataTool::csvCellsAreNeverFormulas_data()
     QTest::addColumn<QString>("cell");
     QTest::newRow("equals") << QByteArray("=HYPERLINK(\"http://x\")")
                             << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
-    QTest::newRow("plus") << QByteArray("+2 street") << u"'+2 street"_s;
-    QTest::newRow("minus") << QByteArray("-1+1") << u"'-1+1"_s;
-    QTest::newRow("at") << QByteArray("@SUM(A1)") << u"'@SUM(A1)"_s;
-    QTest::newRow("tab") << QByteArray("\t=1") << u"'\t=1"_s;
+    QTest::newRow("plus") << QByteArray("+2 street") << u"\"'+2 street\""_s;
+    QTest::newRow("minus") << QByteArray("-1+1") << u"\"'-1+1\""_s;
+    QTest::newRow("at") << QByteArray("@SUM(A1)") << u"\"'@SUM(A1)\""_s;
+    QTest::newRow("tab") << QByteArray("\t=1") << u"\"'\t=1\""_s;
     QTest::newRow("carriage return") << QByteArray("\r=1") << u"\"'\r=1\""_s;
     QTest::newRow("inside is harmless") << QByteArray("12 = 3+4") << u"12 = 3+4"_s;
 }
@@ -281,12 +283,43 @@ void TestDataTool::csvCellsAreNeverFormulas()
         RecordFixture(786).text(0, 50, "Mona").text(50, 11, "01012345678").text(61, 100, address)));
     QCOMPARE(run({u"export"_s, u"patients"_s}), 0);
     QCOMPARE(m_out.split(u"\r\n"_s).value(1), u"1,Mona,01012345678,"_s + cell + u",,,"_s);
+    // The address reads back whole, after the apostrophe when it has one.
+    const QString stored = QString::fromLatin1(address);
+    QCOMPARE(Kolvo::ParseCsv(m_out.toUtf8()).value(1).value(3),
+             cell.contains(u'\'') ? u'\'' + stored : stored);
 
     // Numbers stay numbers: a negative price is not turned into text.
     QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
                            RecordFixture(1433).text(0, 50, "PANADOL").single(120, -2.5f)));
     QCOMPARE(run({u"export"_s, u"drugs"_s}), 0);
     QVERIFY(m_out.contains(u"\r\n1,PANADOL,,,-2.5,"_s));
+    QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
+                           RecordFixture(1433).text(0, 50, "PANADOL").single(120, -1e-5f)));
+    QCOMPARE(run({u"export"_s, u"drugs"_s}), 0);
+    QVERIFY2(m_out.contains(u"\r\n1,PANADOL,,,-1e-05,"_s), qPrintable(m_out));
+}
+
+void TestDataTool::csvCellsReadBackWhole()
+{
+    // A semicolon or a tab inside a cell: a spreadsheet or reader that guesses either as the
+    // separator would cut the name in two unless the cell is quoted.
+    QVERIFY(writeWholeFile(
+        dataFile(u"doctor.vorq"_s),
+        RecordFixture(427).text(0, 50, "Hany; Samir").text(50, 11, "01222222222").bytes()
+            + RecordFixture(427)
+                  .text(0, 50, "Sami\tAdel")
+                  .text(50, 11, "01233333333")
+                  .text(271, 50, "0233334444;0233335555")
+                  .bytes()));
+    QCOMPARE(run({u"export"_s, u"doctors"_s}), 0);
+    QVERIFY2(m_out.contains(u"\r\n1,\"Hany; Samir\",01222222222,"_s), qPrintable(m_out));
+    QVERIFY(m_out.contains(u"\r\n2,\"Sami\tAdel\",01233333333,,,\"0233334444;0233335555\"\r\n"_s));
+    const QList<QStringList> rows = Kolvo::ParseCsv(m_out.toUtf8());
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1], (QStringList{u"1"_s, u"Hany; Samir"_s, u"01222222222"_s, {}, {}, {}}));
+    QCOMPARE(rows[2],
+             (QStringList{
+                 u"2"_s, u"Sami\tAdel"_s, u"01233333333"_s, {}, {}, u"0233334444;0233335555"_s}));
 }
 
 // A stream whose every write fails, as stdout does on a full disk.

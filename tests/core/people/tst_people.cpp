@@ -64,6 +64,7 @@ private slots:
     void mobileRules_data();
     void mobileRules();
     void mobileOfAnotherPersonIsRefused();
+    void mobilesHeldTwiceAreFound();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -283,6 +284,44 @@ void TestPeople::mobileOfAnotherPersonIsRefused()
     // Its own number, and a number nobody holds, pass.
     QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01022222222"_s).isEmpty());
     QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01033333333"_s).isEmpty());
+}
+
+void TestPeople::mobilesHeldTwiceAreFound()
+{
+    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), 10);
+    const auto hold = [&](int n, const QString &mobile) { patients[n].Mobile.setText(mobile); };
+    hold(2, u"0101234567"_s);
+    hold(3, u"0123456789"_s);
+    hold(5, u" 0101234567"_s); // the same once cleaned
+    hold(6, u"012"_s + QChar(0) + u"3456789"_s); // a NUL inside is dropped too
+    hold(7, u"0101234567"_s); // the lowest holder is named, not the one before
+    hold(8, u"010123456"_s); // one digit less: another number
+    Kolvo::MobileHolders holders;
+    for (int n = 1; n <= patients.capacity(); ++n) {
+        if (!patients[n].isFree())
+            holders.add(n, patients[n].Mobile);
+    }
+    holders.seal();
+    std::vector<std::tuple<int, int, QString>> found;
+    for (const auto &repeat : holders.repeats())
+        found.emplace_back(repeat.record, repeat.lowest, repeat.mobile);
+    const std::vector<std::tuple<int, int, QString>> expected{
+        {5, 2, u"0101234567"_s}, {6, 3, u"0123456789"_s}, {7, 2, u"0101234567"_s}};
+    QCOMPARE(found, expected);
+    // The save refuses each of them for that lowest holder.
+    for (const auto &[later, lowest, mobile] : expected) {
+        const QString taken = Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 0,
+                                                      patients[later].Mobile.text());
+        QVERIFY2(taken.contains(u"(رقم مسلسل %1)"_s.arg(lowest)), qPrintable(taken));
+    }
+    // A prescription's mobile is found however it is padded.
+    FixedText<15> wanted;
+    wanted.setText(u"0123456789"_s);
+    QVERIFY(holders.holds(wanted));
+    wanted.setText(u"01234567890"_s);
+    QVERIFY(!holders.holds(wanted));
+    wanted.setText(QString());
+    QVERIFY(!holders.holds(wanted));
 }
 
 #include "tst_people.moc"
