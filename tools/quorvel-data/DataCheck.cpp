@@ -161,9 +161,10 @@ void checkDate(QTextStream &out, int &damage, int record, FieldName field, doubl
 // prescriptions without their doctor or drugs (the program replaces such values when it starts).
 void checkPageLayout(const ProgramFolders &folders, QTextStream &out, int &damage)
 {
-    const QString path = folders.dataFile(u"PI.PCL"_s);
+    const QString path = folders.dataFile(PageLayoutFileName);
     if (!QFileInfo::exists(path)) {
-        out << "PI.PCL: missing; the program creates it empty and prints with the smallest layout"
+        out << PageLayoutFileName
+            << ": missing; the program creates it empty and prints with the smallest layout"
             << Qt::endl;
         return;
     }
@@ -177,12 +178,12 @@ void checkPageLayout(const ProgramFolders &folders, QTextStream &out, int &damag
     else if (record = file.read(PageLayoutRecordLength); file.error() != QFileDevice::NoError)
         unreadable = u"cannot be read: %1"_s.arg(file.errorString());
     if (!unreadable.isEmpty()) {
-        out << "PI.PCL: damaged: " << unreadable << "; the program cannot start with it"
-            << Qt::endl;
+        out << PageLayoutFileName << ": damaged: " << unreadable
+            << "; the program cannot start with it" << Qt::endl;
         ++damage;
         return;
     }
-    out << "PI.PCL: " << file.size() << " bytes" << Qt::endl;
+    out << PageLayoutFileName << ": " << file.size() << " bytes" << Qt::endl;
     const PageLayoutValues layout = DecodePageLayout(record);
     for (const PageLayoutField &field : PageLayoutFields) {
         const float value = layout.*field.value;
@@ -256,11 +257,11 @@ template <typename R> std::optional<Kolvo::MobileHolders> scanMobiles(ScannedFil
 
 int CheckProgramFolder(const ProgramFolders &folders, QTextStream &out, QTextStream &err)
 {
-    ScannedFile drugs = locate(folders, u"Remede.vorq"_s, MaxDrugs, DrugRecord::Length);
+    ScannedFile drugs = locate(folders, DrugFileName, MaxDrugs, DrugRecord::Length);
     ScannedFile prescriptions
-        = locate(folders, u"Presc.vorq"_s, MaxPrescriptions, PrescriptionRecord::Length);
-    ScannedFile patients = locate(folders, u"pat.vorq"_s, MaxPatients, PatientRecord::Length);
-    ScannedFile doctors = locate(folders, u"doctor.vorq"_s, MaxDoctors, DoctorRecord::Length);
+        = locate(folders, PrescriptionFileName, MaxPrescriptions, PrescriptionRecord::Length);
+    ScannedFile patients = locate(folders, PatientFileName, MaxPatients, PatientRecord::Length);
+    ScannedFile doctors = locate(folders, DoctorFileName, MaxDoctors, DoctorRecord::Length);
     // A missing file leaves nothing to check against; anything else the program cannot read is
     // reported below as damage, with the rest of the folder.
     for (const ScannedFile *file : {&drugs, &prescriptions, &patients, &doctors}) {

@@ -145,9 +145,10 @@ Row doctorRow(const DoctorRecord &d)
             scalarField(u"Phones"_s, text(d.Phones.text()))};
 }
 
-// A number as the tool writes it holds no character a CSV reader splits at, and stays a number:
-// the spreadsheet's guard against formulas would make a negative "-1e-05" text. Every other cell
-// is written as the program writes its own tables.
+// A number as the tool writes it holds no character a CSV reader splits at, and goes out as it
+// is: Kolvo::CsvCell's guard against formulas would put an apostrophe before a negative number in
+// exponent form ("-1e-05") and make it text. Every other cell is written as the program writes
+// its own tables.
 QString csvCell(const Scalar &cell)
 {
     return cell.kind == Scalar::Kind::Number ? cell.text : Kolvo::CsvCell(cell.text);
@@ -287,18 +288,17 @@ int ExportStore(const ProgramFolders &folders, const QString &store, bool json, 
                 QTextStream &err)
 {
     if (store == u"drugs")
-        return exportStore<DrugRecord>(folders, u"Remede.vorq"_s, MaxDrugs, drugRow, json, out,
-                                       err);
+        return exportStore<DrugRecord>(folders, DrugFileName, MaxDrugs, drugRow, json, out, err);
     if (store == u"prescriptions") {
-        return exportStore<PrescriptionRecord>(folders, u"Presc.vorq"_s, MaxPrescriptions,
+        return exportStore<PrescriptionRecord>(folders, PrescriptionFileName, MaxPrescriptions,
                                                prescriptionRow, json, out, err);
     }
     if (store == u"patients")
-        return exportStore<PatientRecord>(folders, u"pat.vorq"_s, MaxPatients, patientRow, json,
+        return exportStore<PatientRecord>(folders, PatientFileName, MaxPatients, patientRow, json,
                                           out, err);
     if (store == u"doctors")
-        return exportStore<DoctorRecord>(folders, u"doctor.vorq"_s, MaxDoctors, doctorRow, json,
-                                         out, err);
+        return exportStore<DoctorRecord>(folders, DoctorFileName, MaxDoctors, doctorRow, json, out,
+                                         err);
     err << "quorvel-data: unknown store " << store << " (drugs, prescriptions, patients or doctors)"
         << Qt::endl;
     return 2;

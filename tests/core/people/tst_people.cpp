@@ -77,7 +77,7 @@ void TestPeople::init()
 
 void TestPeople::patientFixtureLoadsAndSavesByteForByte()
 {
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     const QByteArray file = patientFixture("\xE3\xCD\xE3\xCF \xDA\xE1\xED", "01012345678")
         + patientFixture("Ali", "01199999999");
     QVERIFY(writeWholeFile(path, file));
@@ -125,7 +125,7 @@ void TestPeople::patientLookups()
     QFETCH(QString, nameByMobile);
     QFETCH(int, numberByName);
     QFETCH(QString, mobileByName);
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     QVERIFY(writeWholeFile(path,
                            patientFixture("Nobody", "") + patientFixture("Mona Adel", "01012345678")
                                + patientFixture("Short", "0155") + patientFixture("Al", "0155")
@@ -139,7 +139,7 @@ void TestPeople::patientLookups()
 
 void TestPeople::patientSlotsAndNumbers()
 {
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     QVERIFY(writeWholeFile(path, patientFixture("One", "0101") + patientFixture("Two", "0102")));
     PatientStore table(path, MaxPatients);
     QVERIFY(LoadPatients(table).ok());
@@ -173,7 +173,7 @@ void TestPeople::patientSlotsAndNumbers()
 
 void TestPeople::doctorFixtureLoadsAndSavesByteForByte()
 {
-    const QString path = m_dir->filePath(u"doctor.vorq"_s);
+    const QString path = m_dir->filePath(DoctorFileName);
     const QByteArray file = doctorFixture("Dr. Hany", "01000000001");
     QVERIFY(writeWholeFile(path, file));
     DoctorStore table(path, MaxDoctors);
@@ -190,7 +190,7 @@ void TestPeople::doctorFixtureLoadsAndSavesByteForByte()
 
 void TestPeople::doctorLookupsAndNumbers()
 {
-    const QString path = m_dir->filePath(u"doctor.vorq"_s);
+    const QString path = m_dir->filePath(DoctorFileName);
     QVERIFY(writeWholeFile(path,
                            doctorFixture("Hany", "01000000001") + doctorFixture("Sara", "0122")
                                + doctorFixture("Hany", "01000000003")));
@@ -235,7 +235,7 @@ void TestPeople::nameSearch()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, names);
-    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    PatientStore patients(m_dir->filePath(PatientFileName), MaxPatients);
     patients[2].Name.setText(u"محمد علي"_s);
     patients[3].Name.setText(u"احمد"_s);
     patients[7].Name.setText(u"A\0B"_s);
@@ -275,7 +275,7 @@ void TestPeople::mobileRules()
 
 void TestPeople::mobileOfAnotherPersonIsRefused()
 {
-    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    PatientStore patients(m_dir->filePath(PatientFileName), MaxPatients);
     patients[2].Name.setText(u"Mona"_s);
     patients[2].Mobile.setText(u"01011111111"_s);
     patients[5].Mobile.setText(u"01022222222"_s);
@@ -288,7 +288,7 @@ void TestPeople::mobileOfAnotherPersonIsRefused()
 
 void TestPeople::mobilesHeldTwiceAreFound()
 {
-    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), 10);
+    PatientStore patients(m_dir->filePath(PatientFileName), 10);
     const auto hold = [&](int n, const QString &mobile) { patients[n].Mobile.setText(mobile); };
     hold(2, u"0101234567"_s);
     hold(3, u"0123456789"_s);
