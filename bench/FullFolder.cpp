@@ -9,6 +9,7 @@
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
 #include "core/prescription/PrescriptionEdit.h"
+#include "core/print/PageLayout.h"
 #include "core/store/ModPresc.h"
 
 #include <QDir>
@@ -156,7 +157,7 @@ bool Generate(const QString &programFolder, unsigned seed)
 
     return SaveAllDrugs(state.Drugs).ok() && SaveAllPrescriptions(state.PrescriptionTable).ok()
         && SaveAllPatients(state.PatientTable).ok() && SaveAllDoctors(state.DoctorTable).ok()
-        && SavePageLayout(state.folders.dataFile(u"PI.PCL"_s), state.PageLayout).ok()
+        && SavePageLayout(state.folders.dataFile(PageLayoutFileName), state.PageLayout).ok()
         && Kolvo::WriteLines(state.folders.dataFile(u"Diseases.vorq"_s), cases).ok();
 }
 

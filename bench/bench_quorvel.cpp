@@ -11,15 +11,20 @@
 #include "core/drugs/DoseIndex.h"
 #include "core/drugs/DrugCsv.h"
 #include "core/drugs/DrugEditing.h"
+#include "core/drugs/DrugRecord.h"
 #include "core/drugs/DrugSearch.h"
 #include "core/drugs/ModDrugEye.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ClinicalCases.h"
+#include "core/people/DoctorRecord.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
 #include "core/people/NamesByMobile.h"
+#include "core/people/PatientRecord.h"
 #include "core/people/PeopleSearch.h"
+#include "core/print/PageLayout.h"
 #include "core/store/ModPresc.h"
+#include "core/store/PrescriptionRecord.h"
 #include "screens/accounts/FFFDay.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormMain.h"
@@ -81,7 +86,7 @@ struct Fixture
 Fixture *fixture = nullptr;
 
 const QStringList DataFiles
-    = {u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s, u"doctor.vorq"_s, u"PI.PCL"_s};
+    = {DrugFileName, PrescriptionFileName, PatientFileName, DoctorFileName, PageLayoutFileName};
 
 template <typename Search> void runSearch(benchmark::State &run, Search search)
 {

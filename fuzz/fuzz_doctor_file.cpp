@@ -2,6 +2,7 @@
 // doctor.vorq from raw bytes: load and write back, the picker's search and the lookups the
 // prescription screen and the printed prescription make.
 #include "PeopleChecks.h"
+#include "core/people/DoctorRecord.h"
 #include "core/people/ModDoctor.h"
 
 namespace {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString typed = input.takeText();
     const int pick = input.takeNumber<uint8_t>();
 
-    DoctorStore doctors(Fuzz::workFile(QStringLiteral("doctor.vorq")), Capacity);
+    DoctorStore doctors(Fuzz::workFile(DoctorFileName), Capacity);
     Fuzz::loadAndCheckRoundTrip(doctors, input.rest());
 
     PeopleChecks::checkSearch(doctors, &DoctorRecord::Name, typed);

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "core/common/Csv.h"
 #include "core/drugs/DrugCsv.h"
+#include "core/drugs/DrugRecord.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -238,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CsvTable table = ParseCsv(parts[0]);
     checkParse(table, parts[0]);
 
-    DrugStore drugs(Fuzz::workFile(QStringLiteral("Remede.vorq")), Capacity);
+    DrugStore drugs(Fuzz::workFile(DrugFileName), Capacity);
     Fuzz::writeFile(drugs.path(), parts[1]);
     FUZZ_CHECK(drugs.loadAll().ok());
     DrugStore changed = drugs;

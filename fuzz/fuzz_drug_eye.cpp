@@ -3,6 +3,7 @@
 // already there (stopped part way or not), and the catalogue replaced on disk with a backup.
 #include "FuzzSupport.h"
 #include "core/drugs/CatalogueReplace.h"
+#include "core/drugs/DrugRecord.h"
 #include "core/drugs/ModDrugEye.h"
 
 #include <QDateTime>
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = Fuzz::workFile(QStringLiteral("catalogue"));
     QDir().mkpath(folder);
     removeBackups(folder);
-    DrugStore drugs(folder + QStringLiteral("/Remede.vorq"), Capacity);
+    DrugStore drugs(folder + u'/' + DrugFileName, Capacity);
     Fuzz::writeFile(drugs.path(), parts[1]);
     FUZZ_CHECK(drugs.loadAll().ok());
     const QByteArray oldFile = Fuzz::readFile(drugs.path());

@@ -3,6 +3,7 @@
 // plain scan of the records, the name lookups and the linking of alternatives.
 #include "FuzzSupport.h"
 #include "core/common/Text.h"
+#include "core/drugs/DrugRecord.h"
 #include "core/drugs/DrugSearch.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/prescription/PrescriptionEdit.h"
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const double price = input.takeNumber<double>();
     const int pick = input.takeNumber<uint8_t>();
 
-    DrugStore drugs(Fuzz::workFile(QStringLiteral("Remede.vorq")), Capacity);
+    DrugStore drugs(Fuzz::workFile(DrugFileName), Capacity);
     Fuzz::loadAndCheckRoundTrip(drugs, input.rest());
     checkSearches(drugs, typed, qualifier, price);
     checkLookups(drugs, typed);

@@ -7,6 +7,7 @@
 #include "core/print/PageLayout.h"
 #include "core/print/PrintPlan.h"
 #include "core/store/ModPresc.h"
+#include "core/store/PrescriptionRecord.h"
 
 #include <QtEndian>
 #include <cmath>
@@ -56,7 +57,7 @@ ProgramState &sampleProgram()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView file(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString path = Fuzz::workFile(QStringLiteral("PI.PCL"));
+    const QString path = Fuzz::workFile(PageLayoutFileName);
     Fuzz::writeFile(path, file);
 
     PageLayoutValues layout;
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The copy in the prescription file's setting slots is written and reads back as the numbers
     // (the first five records are compared: reading all hundred would halve the runs).
-    static PrescriptionStore prescriptions(Fuzz::workFile(QStringLiteral("Presc.vorq")), 100);
+    static PrescriptionStore prescriptions(Fuzz::workFile(PrescriptionFileName), 100);
     FUZZ_CHECK(SaveSettingSlots(prescriptions, layout).ok());
     const float copies[] = {layout.PageHeight, layout.PageWidth, layout.BlueHeight,
                             layout.YellowHeight, layout.GreenHeight};

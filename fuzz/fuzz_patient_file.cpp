@@ -4,6 +4,7 @@
 #include "PeopleChecks.h"
 #include "core/people/ChronicList.h"
 #include "core/people/ModPatient.h"
+#include "core/people/PatientRecord.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString typed = input.takeText();
     const int pick = input.takeNumber<uint8_t>();
 
-    PatientStore patients(Fuzz::workFile(QStringLiteral("pat.vorq")), Capacity);
+    PatientStore patients(Fuzz::workFile(PatientFileName), Capacity);
     Fuzz::loadAndCheckRoundTrip(patients, input.rest());
 
     PeopleChecks::checkSearch(patients, &PatientRecord::Name, typed);

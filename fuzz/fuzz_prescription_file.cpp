@@ -7,14 +7,19 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/drugs/DoseIndex.h"
+#include "core/drugs/DrugRecord.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ClinicalCases.h"
+#include "core/people/DoctorRecord.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/people/PatientRecord.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
+#include "core/print/PageLayout.h"
 #include "core/print/PrintPlan.h"
 #include "core/store/ModPresc.h"
+#include "core/store/PrescriptionRecord.h"
 
 #include <QSet>
 #include <algorithm>
@@ -220,15 +225,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int pick = input.takeNumber<uint8_t>();
     const QList<QByteArrayView> files = input.split(Fuzz::FileSeparator, 5);
 
-    PrescriptionStore prescriptions(Fuzz::workFile(QStringLiteral("Presc.vorq")), Capacity);
+    PrescriptionStore prescriptions(Fuzz::workFile(PrescriptionFileName), Capacity);
     Fuzz::loadAndCheckRoundTrip(prescriptions, files[0]);
-    DrugStore drugs(Fuzz::workFile(QStringLiteral("Remede.vorq")), Capacity);
-    PatientStore patients(Fuzz::workFile(QStringLiteral("pat.vorq")), Capacity);
-    DoctorStore doctors(Fuzz::workFile(QStringLiteral("doctor.vorq")), Capacity);
+    DrugStore drugs(Fuzz::workFile(DrugFileName), Capacity);
+    PatientStore patients(Fuzz::workFile(PatientFileName), Capacity);
+    DoctorStore doctors(Fuzz::workFile(DoctorFileName), Capacity);
     Fuzz::writeFile(drugs.path(), files[1]);
     Fuzz::writeFile(patients.path(), files[2]);
     Fuzz::writeFile(doctors.path(), files[3]);
-    const QString layoutFile = Fuzz::workFile(QStringLiteral("PI.PCL"));
+    const QString layoutFile = Fuzz::workFile(PageLayoutFileName);
     Fuzz::writeFile(layoutFile, files[4]);
     PageLayoutValues layout;
     FUZZ_CHECK(LoadDrugs(drugs).ok() && LoadPatients(patients).ok() && LoadDoctors(doctors).ok()

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "DataTool.h"
+#include "UpdateBuildSettings.h"
 #include "common/RecordFixture.h"
+#include "core/common/Csv.h"
+#include "core/drugs/DrugRecord.h"
+#include "core/people/DoctorRecord.h"
+#include "core/people/PatientRecord.h"
+#include "core/print/PageLayout.h"
+#include "core/store/PrescriptionRecord.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,14 +32,19 @@ private slots:
     void checkSeesWhatHarmsTheProgram();
     void csvCellsAreNeverFormulas_data();
     void csvCellsAreNeverFormulas();
+    void csvCellsReadBackWhole();
     void outputThatCannotBeWrittenFails();
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
+    void helpAndVersion();
     void neverWritesTheFolder();
 
 private:
     int run(const QStringList &arguments);
-    QString dataFile(const QString &name) const { return m_dir->filePath(u"Files/DBI/"_s + name); }
+    QString dataFile(QLatin1StringView name) const
+    {
+        return m_dir->filePath(u"Files/DBI/"_s + name);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_out;
@@ -52,7 +64,7 @@ void TestDataTool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(m_dir->filePath(u"Files/DBI"_s)));
-    QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
+    QVERIFY(writeWholeFile(dataFile(DrugFileName),
                            RecordFixture(1433)
                                .text(0, 50, "PANADOL")
                                .single(120, 12.5f)
@@ -73,13 +85,13 @@ void TestDataTool::init()
         .real(2166, 240315120000.0);
     RecordFixture third(2174);
     third.text(0, 15, "0109");
-    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s),
+    QVERIFY(writeWholeFile(dataFile(PrescriptionFileName),
                            first.bytes() + RecordFixture(2174).bytes() + third.bytes()));
-    QVERIFY(writeWholeFile(dataFile(u"pat.vorq"_s),
+    QVERIFY(writeWholeFile(dataFile(PatientFileName),
                            RecordFixture(786)
                                .text(0, 50, "\xE3\xE4\xEC, \"\xC3\xCD\xE3\xCF\"")
                                .text(50, 11, "01012345678")));
-    QVERIFY(writeWholeFile(dataFile(u"doctor.vorq"_s),
+    QVERIFY(writeWholeFile(dataFile(DoctorFileName),
                            RecordFixture(427).text(0, 50, "Hany").text(50, 11, "01222222222")));
 }
 
@@ -145,7 +157,7 @@ void TestDataTool::checkReportsDamage()
     QVERIFY(m_out.contains(u"record 3: doctor \"\" is unknown"_s));
     QVERIFY(m_out.contains(u"4 problem(s) found"_s));
 
-    QFile doctors(dataFile(u"doctor.vorq"_s));
+    QFile doctors(dataFile(DoctorFileName));
     QVERIFY(doctors.open(QIODevice::Append));
     doctors.write("0123456789");
     doctors.close();
@@ -155,8 +167,8 @@ void TestDataTool::checkReportsDamage()
         "  damaged: the size is not a whole number of records (10 bytes left over)"_s));
 
     // A sound folder.
-    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), QByteArray()));
-    QVERIFY(writeWholeFile(dataFile(u"doctor.vorq"_s), QByteArray()));
+    QVERIFY(writeWholeFile(dataFile(PrescriptionFileName), QByteArray()));
+    QVERIFY(writeWholeFile(dataFile(DoctorFileName), QByteArray()));
     QCOMPARE(run({u"check"_s}), 0);
     QVERIFY(m_out.endsWith(u"nothing damaged\n"_s));
 }
@@ -231,17 +243,17 @@ void TestDataTool::checkSeesWhatHarmsTheProgram()
     QFETCH(QString, replaceBy);
     QFETCH(QString, report);
     // The fixture made sound, with a sound layout.
-    QByteArray prescriptions = readWholeFile(dataFile(u"Presc.vorq"_s)).left(2174);
+    QByteArray prescriptions = readWholeFile(dataFile(PrescriptionFileName)).left(2174);
     prescriptions.replace(217, 4, QByteArray(4, '\0')); // no drug lines
     prescriptions.replace(1266, 4, QByteArray(4, '\0')); // no NaN lab value
-    QVERIFY(writeWholeFile(dataFile(u"Presc.vorq"_s), prescriptions));
+    QVERIFY(writeWholeFile(dataFile(PrescriptionFileName), prescriptions));
     QVERIFY(writeWholeFile(
-        dataFile(u"PI.PCL"_s),
+        dataFile(PageLayoutFileName),
         RecordFixture(238).single(0, 148).single(4, 210).single(8, 0).single(12, 1000).single(16,
                                                                                               25)));
     QCOMPARE(run({u"check"_s}), 0);
 
-    const QString path = dataFile(file);
+    const QString path = m_dir->filePath(u"Files/DBI/"_s + file);
     if (replaceBy.isEmpty()) {
         QByteArray content = readWholeFile(path);
         content.replace(offset, bytes.size(), bytes);
@@ -262,10 +274,10 @@ void TestDataTool::csvCellsAreNeverFormulas_data()
     QTest::addColumn<QString>("cell");
     QTest::newRow("equals") << QByteArray("=HYPERLINK(\"http://x\")")
                             << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
-    QTest::newRow("plus") << QByteArray("+2 street") << u"'+2 street"_s;
-    QTest::newRow("minus") << QByteArray("-1+1") << u"'-1+1"_s;
-    QTest::newRow("at") << QByteArray("@SUM(A1)") << u"'@SUM(A1)"_s;
-    QTest::newRow("tab") << QByteArray("\t=1") << u"'\t=1"_s;
+    QTest::newRow("plus") << QByteArray("+2 street") << u"\"'+2 street\""_s;
+    QTest::newRow("minus") << QByteArray("-1+1") << u"\"'-1+1\""_s;
+    QTest::newRow("at") << QByteArray("@SUM(A1)") << u"\"'@SUM(A1)\""_s;
+    QTest::newRow("tab") << QByteArray("\t=1") << u"\"'\t=1\""_s;
     QTest::newRow("carriage return") << QByteArray("\r=1") << u"\"'\r=1\""_s;
     QTest::newRow("inside is harmless") << QByteArray("12 = 3+4") << u"12 = 3+4"_s;
 }
@@ -275,16 +287,47 @@ void TestDataTool::csvCellsAreNeverFormulas()
     QFETCH(QByteArray, address);
     QFETCH(QString, cell);
     QVERIFY(writeWholeFile(
-        dataFile(u"pat.vorq"_s),
+        dataFile(PatientFileName),
         RecordFixture(786).text(0, 50, "Mona").text(50, 11, "01012345678").text(61, 100, address)));
     QCOMPARE(run({u"export"_s, u"patients"_s}), 0);
     QCOMPARE(m_out.split(u"\r\n"_s).value(1), u"1,Mona,01012345678,"_s + cell + u",,,"_s);
+    // The address reads back whole, after the apostrophe when it has one.
+    const QString stored = QString::fromLatin1(address);
+    QCOMPARE(Kolvo::ParseCsv(m_out.toUtf8()).value(1).value(3),
+             cell.contains(u'\'') ? u'\'' + stored : stored);
 
     // Numbers stay numbers: a negative price is not turned into text.
-    QVERIFY(writeWholeFile(dataFile(u"Remede.vorq"_s),
+    QVERIFY(writeWholeFile(dataFile(DrugFileName),
                            RecordFixture(1433).text(0, 50, "PANADOL").single(120, -2.5f)));
     QCOMPARE(run({u"export"_s, u"drugs"_s}), 0);
     QVERIFY(m_out.contains(u"\r\n1,PANADOL,,,-2.5,"_s));
+    QVERIFY(writeWholeFile(dataFile(DrugFileName),
+                           RecordFixture(1433).text(0, 50, "PANADOL").single(120, -1e-5f)));
+    QCOMPARE(run({u"export"_s, u"drugs"_s}), 0);
+    QVERIFY2(m_out.contains(u"\r\n1,PANADOL,,,-1e-05,"_s), qPrintable(m_out));
+}
+
+void TestDataTool::csvCellsReadBackWhole()
+{
+    // A semicolon or a tab inside a cell: a spreadsheet or reader that guesses either as the
+    // separator would cut the name in two unless the cell is quoted.
+    QVERIFY(writeWholeFile(
+        dataFile(DoctorFileName),
+        RecordFixture(427).text(0, 50, "Hany; Samir").text(50, 11, "01222222222").bytes()
+            + RecordFixture(427)
+                  .text(0, 50, "Sami\tAdel")
+                  .text(50, 11, "01233333333")
+                  .text(271, 50, "0233334444;0233335555")
+                  .bytes()));
+    QCOMPARE(run({u"export"_s, u"doctors"_s}), 0);
+    QVERIFY2(m_out.contains(u"\r\n1,\"Hany; Samir\",01222222222,"_s), qPrintable(m_out));
+    QVERIFY(m_out.contains(u"\r\n2,\"Sami\tAdel\",01233333333,,,\"0233334444;0233335555\"\r\n"_s));
+    const QList<QStringList> rows = Kolvo::ParseCsv(m_out.toUtf8());
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1], (QStringList{u"1"_s, u"Hany; Samir"_s, u"01222222222"_s, {}, {}, {}}));
+    QCOMPARE(rows[2],
+             (QStringList{
+                 u"2"_s, u"Sami\tAdel"_s, u"01233333333"_s, {}, {}, u"0233334444;0233335555"_s}));
 }
 
 // A stream whose every write fails, as stdout does on a full disk.
@@ -340,25 +383,59 @@ void TestDataTool::errorsAreOneLineAndNonZero_data()
         << u"no such program folder"_s;
     QTest::newRow("missing file") << QStringList{u"export"_s, u"patients"_s} << u"no such file"_s;
     QTest::newRow("no command") << QStringList{} << u"usage:"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"check"_s, u"--verbose"_s} << u"unknown option --verbose\nusage:"_s;
+    QTest::newRow("unknown letter") << QStringList{u"-x"_s, u"check"_s} << u"unknown option -x"_s;
+    QTest::newRow("folder without its name")
+        << QStringList{u"check"_s, u"--program-folder"_s} << u"--program-folder"_s;
+    QTest::newRow("check as JSON") << QStringList{u"check"_s, u"--json"_s} << u"usage:"_s;
 }
 
 void TestDataTool::errorsAreOneLineAndNonZero()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    QVERIFY(QFile::remove(dataFile(u"pat.vorq"_s)));
+    QVERIFY(QFile::remove(dataFile(PatientFileName)));
     QVERIFY(run(arguments) != 0);
     QVERIFY2(m_err.contains(message), qPrintable(m_err));
     QVERIFY(m_out.isEmpty());
 }
 
+void TestDataTool::helpAndVersion()
+{
+    // Neither needs a program folder, nor reads one.
+    for (const QString &option : {u"--help"_s, u"-h"_s}) {
+        QString help;
+        QString errors;
+        QTextStream out(&help);
+        QTextStream err(&errors);
+        QCOMPARE(RunDataTool({u"check"_s, option}, u"/nonexistent/clinic"_s, out, err), 0);
+        QVERIFY2(help.contains(u"export STORE | check"_s), qPrintable(help));
+        QVERIFY(help.contains(u"--program-folder <DIR>"_s));
+        QVERIFY(help.contains(u"--json"_s));
+        QVERIFY(help.contains(u"--version"_s));
+        QVERIFY(help.contains(u"1 damage found, 2 usage or file error"_s));
+        QVERIFY(errors.isEmpty());
+    }
+
+#ifdef QUORVEL_DATA_TOOL
+    // The version is the program's, as the real executable reports it.
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVEL_DATA_TOOL), {u"--version"_s});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(tool.readAllStandardOutput(),
+             QByteArray("quorvel-data " QUORVEL_PROGRAM_VERSION "\n"));
+#endif
+}
+
 void TestDataTool::neverWritesTheFolder()
 {
-    QVERIFY(QFile::remove(dataFile(u"doctor.vorq"_s)));
-    const QByteArray before = readWholeFile(dataFile(u"Presc.vorq"_s));
+    QVERIFY(QFile::remove(dataFile(DoctorFileName)));
+    const QByteArray before = readWholeFile(dataFile(PrescriptionFileName));
     QCOMPARE(run({u"check"_s}), 2);
-    QVERIFY(!QFileInfo::exists(dataFile(u"doctor.vorq"_s)));
-    QCOMPARE(readWholeFile(dataFile(u"Presc.vorq"_s)), before);
+    QVERIFY(!QFileInfo::exists(dataFile(DoctorFileName)));
+    QCOMPARE(readWholeFile(dataFile(PrescriptionFileName)), before);
 }
 
 QTEST_GUILESS_MAIN(TestDataTool)

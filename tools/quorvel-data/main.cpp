@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "DataTool.h"
+#include "UpdateBuildSettings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +8,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvel-data"));
+    // The program's own version: the tool reads the files of the program it came with.
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_PROGRAM_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

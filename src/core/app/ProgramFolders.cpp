@@ -2,6 +2,10 @@
 #include "core/app/ProgramFolders.h"
 
 #include "core/common/Files.h"
+#include "core/drugs/DrugRecord.h"
+#include "core/people/DoctorRecord.h"
+#include "core/people/PatientRecord.h"
+#include "core/store/PrescriptionRecord.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,6 @@ ProgramFolders::ProgramFolders(const QString &programFolder)
 
 QStringList ProgramFolders::recordFiles() const
 {
-    return {dataFile(u"Remede.vorq"_s), dataFile(u"Presc.vorq"_s), dataFile(u"pat.vorq"_s),
-            dataFile(u"doctor.vorq"_s)};
+    return {dataFile(DrugFileName), dataFile(PrescriptionFileName), dataFile(PatientFileName),
+            dataFile(DoctorFileName)};
 }

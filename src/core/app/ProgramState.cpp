@@ -4,6 +4,7 @@
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
+#include "core/print/PageLayout.h"
 #include "core/store/ModPresc.h"
 
 #include <QDir>
@@ -27,17 +28,17 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
     , programName(std::move(programName))
     , clock(clock)
     , backupRoot(defaultBackupRoot(folders.ProgramFolder))
-    , Drugs(folders.dataFile(u"Remede.vorq"_s), MaxDrugs)
-    , PrescriptionTable(folders.dataFile(u"Presc.vorq"_s), MaxPrescriptions)
-    , PatientTable(folders.dataFile(u"pat.vorq"_s), MaxPatients)
-    , DoctorTable(folders.dataFile(u"doctor.vorq"_s), MaxDoctors)
+    , Drugs(folders.dataFile(DrugFileName), MaxDrugs)
+    , PrescriptionTable(folders.dataFile(PrescriptionFileName), MaxPrescriptions)
+    , PatientTable(folders.dataFile(PatientFileName), MaxPatients)
+    , DoctorTable(folders.dataFile(DoctorFileName), MaxDoctors)
 { }
 
 IoStatus ProgramState::loadStores()
 {
     PageLayoutReplaced.clear();
     if (IoStatus status
-        = LoadPageLayout(folders.dataFile(u"PI.PCL"_s), PageLayout, &PageLayoutReplaced);
+        = LoadPageLayout(folders.dataFile(PageLayoutFileName), PageLayout, &PageLayoutReplaced);
         !status)
         return status;
     if (IoStatus status = LoadDrugs(Drugs); !status)

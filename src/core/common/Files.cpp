@@ -74,21 +74,48 @@ bool EnsureFolder(QStringView path, IoStatus *status)
     return true;
 }
 
-IoStatus CheckRegularFile(QStringView path)
+PathKind KindOfPath(QStringView path)
 {
     const QString name = NormalisePath(path);
     const QFileInfo info(name);
     if (info.isFile())
-        return {};
+        return PathKind::RegularFile;
     if (info.isDir())
-        return IoStatus::failure(name, QStringLiteral("Is a folder, not a file"));
-    if (info.exists()) {
-        return IoStatus::failure(
-            name, QStringLiteral("Is not a regular file (a device, a pipe or a socket)"));
+        return PathKind::Folder;
+    if (!info.exists())
+        return PathKind::Nothing;
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    if (::stat(QFile::encodeName(name).constData(), &status) == 0) {
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return PathKind::Device;
+        if (S_ISFIFO(status.st_mode))
+            return PathKind::Pipe;
     }
-    return IoStatus::failure(name,
-                             info.isSymLink() ? QStringLiteral("Is a link to nothing")
-                                              : QStringLiteral("No such file"));
+#endif
+    return PathKind::Other;
+}
+
+IoStatus CheckRegularFile(QStringView path)
+{
+    const QString name = NormalisePath(path);
+    switch (KindOfPath(name)) {
+    case PathKind::RegularFile:
+        return {};
+    case PathKind::Folder:
+        return IoStatus::failure(name, QStringLiteral("Is a folder, not a file"));
+    case PathKind::Nothing:
+        return IoStatus::failure(name,
+                                 QFileInfo(name).isSymLink()
+                                     ? QStringLiteral("Is a link to nothing")
+                                     : QStringLiteral("No such file"));
+    case PathKind::Device:
+    case PathKind::Pipe:
+    case PathKind::Other:
+        break;
+    }
+    return IoStatus::failure(
+        name, QStringLiteral("Is not a regular file (a device, a pipe or a socket)"));
 }
 
 bool WriteAll(QFileDevice &file, QByteArrayView bytes)

@@ -28,6 +28,10 @@ bool FolderExists(QStringView path);
 // it already existed or could not be created, in which case status (when given) tells why.
 bool EnsureFolder(QStringView path, IoStatus *status = nullptr);
 
+// What a path names, links followed: a link to nothing names nothing.
+enum class PathKind { Nothing, RegularFile, Folder, Device, Pipe, Other };
+PathKind KindOfPath(QStringView path);
+
 // Ok when the path names a regular file, directly or through links. A folder, a device, a pipe or
 // a socket fails, and so does a path that names nothing, each with a reason that says which: a
 // data file that is a device reads garbage or never ends, and what is written to it is lost.

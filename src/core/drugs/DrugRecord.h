@@ -32,6 +32,8 @@ struct DrugRecord
     bool isFree() const { return TradeName.isEmpty(); }
 };
 
+// The catalogue's file in the data folder, and the most records the program reads of it.
+inline constexpr QLatin1StringView DrugFileName{"Remede.vorq"};
 constexpr int MaxDrugs = 20000;
 static_assert(RecordLayout<DrugRecord>, "the fields must add up to the record length");
 using DrugStore = RecordStore<DrugRecord>;

@@ -21,6 +21,8 @@ struct DoctorRecord
     bool isFree() const { return Mobile.isEmpty(); }
 };
 
+// The doctors' file in the data folder, and the most records the program reads of it.
+inline constexpr QLatin1StringView DoctorFileName{"doctor.vorq"};
 constexpr int MaxDoctors = 30;
 static_assert(RecordLayout<DoctorRecord>, "the fields must add up to the record length");
 using DoctorStore = RecordStore<DoctorRecord>;

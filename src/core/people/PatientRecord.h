@@ -21,6 +21,8 @@ struct PatientRecord
     bool isFree() const { return Mobile.isEmpty(); }
 };
 
+// The patients' file in the data folder, and the most records the program reads of it.
+inline constexpr QLatin1StringView PatientFileName{"pat.vorq"};
 constexpr int MaxPatients = 10000;
 static_assert(RecordLayout<PatientRecord>, "the fields must add up to the record length");
 using PatientStore = RecordStore<PatientRecord>;

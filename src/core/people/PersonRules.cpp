@@ -44,4 +44,33 @@ QString MobileFault(const QString &whose, QStringView mobile, qsizetype width, Q
     return {};
 }
 
+void MobileHolders::seal()
+{
+    std::sort(m_holders.begin(), m_holders.end());
+}
+
+bool MobileHolders::holdsKey(const std::string &key) const
+{
+    const auto found = std::lower_bound(m_holders.begin(), m_holders.end(), std::pair{key, 0});
+    return found != m_holders.end() && found->first == key;
+}
+
+std::vector<MobileHolders::Repeat> MobileHolders::repeats() const
+{
+    // Sorted, the holders of one mobile stand together, the lowest record first.
+    std::vector<Repeat> repeats;
+    for (std::size_t i = 1, first = 0; i < m_holders.size(); ++i) {
+        if (m_holders[i].first != m_holders[first].first) {
+            first = i;
+            continue;
+        }
+        const std::string &mobile = m_holders[first].first;
+        repeats.push_back({m_holders[i].second, m_holders[first].second,
+                           DecodeCp1256(QByteArrayView(mobile.data(), qsizetype(mobile.size())))});
+    }
+    std::sort(repeats.begin(), repeats.end(),
+              [](const Repeat &a, const Repeat &b) { return a.record < b.record; });
+    return repeats;
+}
+
 } // namespace Kolvo

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <string>
+#include <utility>
+#include <vector>
 
 // What a patient's or a doctor's record must hold before it is saved: a name the pickers can use
 // and a mobile number that names one person. Each answers why not, in Arabic, or empty text.
@@ -37,5 +40,50 @@ QString MobileTakenFault(const QString &whose, const RecordStore<Record> &store,
         .arg(whose, stored, CleanText(store[holder].Name.text()))
         .arg(holder);
 }
+
+// The rule of MobileTakenFault over a whole people file, which a damaged file or one made by hand
+// may break. The mobiles are gathered record by record, so that a check streaming the file keeps
+// nothing else of it, and compared as the program's lookups compare them: cleaned, letter case
+// significant.
+class MobileHolders
+{
+public:
+    struct Repeat
+    {
+        int record; // holds the mobile too
+        int lowest; // the one the program finds by the mobile
+        QString mobile;
+    };
+
+    // Record n, a record in use, holds the mobile.
+    template <std::size_t W> void add(int n, const FixedText<W> &mobile)
+    {
+        m_holders.emplace_back(key(mobile), n);
+    }
+    // Done adding: sorts once for holds() and repeats().
+    void seal();
+    // Whether a record holds the mobile (a prescription's patient or doctor).
+    template <std::size_t W> bool holds(const FixedText<W> &mobile) const
+    {
+        return holdsKey(key(mobile));
+    }
+    // Each record whose mobile a lower record holds too, in record order: its prescriptions show
+    // and print the lowest one's name.
+    std::vector<Repeat> repeats() const;
+
+private:
+    // The stored bytes as CleanText leaves them (one byte a character in code page 1256). A mobile
+    // fits std::string's own room, so that a full file's keys cost no allocation each.
+    template <std::size_t W> static std::string key(const FixedText<W> &mobile)
+    {
+        const QByteArrayView stored = mobile.trimmedBytes();
+        std::string bytes(stored.data(), std::size_t(stored.size()));
+        std::erase(bytes, '\0');
+        return bytes;
+    }
+    bool holdsKey(const std::string &key) const;
+
+    std::vector<std::pair<std::string, int>> m_holders;
+};
 
 } // namespace Kolvo

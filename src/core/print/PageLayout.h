@@ -41,6 +41,7 @@ extern const PageLayoutField PageLayoutFields[5];
 
 // PI.PCL: records of 238 bytes of which record 1 holds the five values as little-endian singles
 // at bytes 0-19, in the order height, width, blue, yellow, green.
+inline constexpr QLatin1StringView PageLayoutFileName{"PI.PCL"};
 constexpr int PageLayoutRecordLength = 238;
 constexpr int PageLayoutValuesLength = 20;
 

@@ -5,6 +5,8 @@
 #include "core/store/LittleEndian.h"
 #include "core/store/RecordStore.h"
 
+// The prescriptions' file in the data folder, and the most records the program reads of it.
+inline constexpr QLatin1StringView PrescriptionFileName{"Presc.vorq"};
 constexpr int MaxPrescriptions = 5000;
 constexpr int DrugLines = 10;
 constexpr int LabValueCount = 41;

@@ -7,6 +7,7 @@
 #include "core/common/Files.h"
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
+#include "core/print/PageLayout.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
@@ -232,14 +233,13 @@ bool FormMain::startUp()
     if (splash)
         splash->close();
     if (!m_state.PageLayoutReplaced.isEmpty()) {
-        MessageBox::show(
-            this,
-            QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "
-                           "استبدلت بالحد الأدنى: %2\n"
-                           "راجع إعداد الصفحة واحفظه قبل الطباعة.")
-                .arg(MessageBox::path(m_state.folders.dataFile(QStringLiteral("PI.PCL"))),
-                     m_state.PageLayoutReplaced.join(QStringLiteral("، "))),
-            MessageBox::Icon::Information);
+        MessageBox::show(this,
+                         QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "
+                                        "استبدلت بالحد الأدنى: %2\n"
+                                        "راجع إعداد الصفحة واحفظه قبل الطباعة.")
+                             .arg(MessageBox::path(m_state.folders.dataFile(PageLayoutFileName)),
+                                  m_state.PageLayoutReplaced.join(QStringLiteral("، "))),
+                         MessageBox::Icon::Information);
     }
     // Nothing can be prescribed from an empty catalogue: the list shipped with the program is
     // offered, as long as the catalogue stays empty.

@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
+#include "core/print/PageLayout.h"
 #include "core/store/ModPresc.h"
 #include "screens/common/CustomButton.h"
 #include "screens/common/MessageBox.h"
@@ -115,7 +116,7 @@ void FormPagerSetup::save()
     // Written where start-up reads it, so that the layout survives a restart.
     for (const IoStatus &status :
          {SaveSettingSlots(m_state.PrescriptionTable, layout),
-          SavePageLayout(m_state.folders.dataFile(QStringLiteral("PI.PCL")), layout)}) {
+          SavePageLayout(m_state.folders.dataFile(PageLayoutFileName), layout)}) {
         if (!status)
             MessageBox::showSaveFailure(this, status);
     }

@@ -153,17 +153,20 @@ void TestFiles::onlyRegularFilesPassTheCheck_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // empty: the check passes
+    QTest::addColumn<PathKind>("named"); // what KindOfPath tells
 
-    QTest::newRow("regular file") << u"file"_s << QString();
-    QTest::newRow("link to a regular file") << u"link to file"_s << QString();
-    QTest::newRow("folder") << u"folder"_s << u"Is a folder, not a file"_s;
-    QTest::newRow("nothing") << u"missing"_s << u"No such file"_s;
-    QTest::newRow("dangling link") << u"dangling link"_s << u"Is a link to nothing"_s;
+    QTest::newRow("regular file") << u"file"_s << QString() << PathKind::RegularFile;
+    QTest::newRow("link to a regular file")
+        << u"link to file"_s << QString() << PathKind::RegularFile;
+    QTest::newRow("folder") << u"folder"_s << u"Is a folder, not a file"_s << PathKind::Folder;
+    QTest::newRow("nothing") << u"missing"_s << u"No such file"_s << PathKind::Nothing;
+    QTest::newRow("dangling link")
+        << u"dangling link"_s << u"Is a link to nothing"_s << PathKind::Nothing;
 #ifdef Q_OS_UNIX
     const QString notRegular = u"Is not a regular file (a device, a pipe or a socket)"_s;
-    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s << notRegular;
-    QTest::newRow("link to /dev/urandom") << u"/dev/urandom"_s << notRegular;
-    QTest::newRow("pipe") << u"pipe"_s << notRegular;
+    QTest::newRow("link to /dev/zero") << u"/dev/zero"_s << notRegular << PathKind::Device;
+    QTest::newRow("link to /dev/urandom") << u"/dev/urandom"_s << notRegular << PathKind::Device;
+    QTest::newRow("pipe") << u"pipe"_s << notRegular << PathKind::Pipe;
 #endif
 }
 
@@ -186,6 +189,8 @@ void TestFiles::onlyRegularFilesPassTheCheck()
     else if (kind.startsWith(u'/'))
         QVERIFY(QFile::link(kind, checked));
 
+    QFETCH(PathKind, named);
+    QCOMPARE(KindOfPath(checked), named);
     const IoStatus status = CheckRegularFile(checked);
     QCOMPARE(status.ok(), reason.isEmpty());
     QCOMPARE(status.reason(), reason);

@@ -65,7 +65,7 @@ private:
 void TestDrugStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(u"Remede.vorq"_s);
+    m_path = m_dir->filePath(DrugFileName);
     m_drugs = std::make_unique<DrugStore>(m_path, MaxDrugs);
 }
 

@@ -64,6 +64,7 @@ private slots:
     void mobileRules_data();
     void mobileRules();
     void mobileOfAnotherPersonIsRefused();
+    void mobilesHeldTwiceAreFound();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -76,7 +77,7 @@ void TestPeople::init()
 
 void TestPeople::patientFixtureLoadsAndSavesByteForByte()
 {
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     const QByteArray file = patientFixture("\xE3\xCD\xE3\xCF \xDA\xE1\xED", "01012345678")
         + patientFixture("Ali", "01199999999");
     QVERIFY(writeWholeFile(path, file));
@@ -124,7 +125,7 @@ void TestPeople::patientLookups()
     QFETCH(QString, nameByMobile);
     QFETCH(int, numberByName);
     QFETCH(QString, mobileByName);
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     QVERIFY(writeWholeFile(path,
                            patientFixture("Nobody", "") + patientFixture("Mona Adel", "01012345678")
                                + patientFixture("Short", "0155") + patientFixture("Al", "0155")
@@ -138,7 +139,7 @@ void TestPeople::patientLookups()
 
 void TestPeople::patientSlotsAndNumbers()
 {
-    const QString path = m_dir->filePath(u"pat.vorq"_s);
+    const QString path = m_dir->filePath(PatientFileName);
     QVERIFY(writeWholeFile(path, patientFixture("One", "0101") + patientFixture("Two", "0102")));
     PatientStore table(path, MaxPatients);
     QVERIFY(LoadPatients(table).ok());
@@ -172,7 +173,7 @@ void TestPeople::patientSlotsAndNumbers()
 
 void TestPeople::doctorFixtureLoadsAndSavesByteForByte()
 {
-    const QString path = m_dir->filePath(u"doctor.vorq"_s);
+    const QString path = m_dir->filePath(DoctorFileName);
     const QByteArray file = doctorFixture("Dr. Hany", "01000000001");
     QVERIFY(writeWholeFile(path, file));
     DoctorStore table(path, MaxDoctors);
@@ -189,7 +190,7 @@ void TestPeople::doctorFixtureLoadsAndSavesByteForByte()
 
 void TestPeople::doctorLookupsAndNumbers()
 {
-    const QString path = m_dir->filePath(u"doctor.vorq"_s);
+    const QString path = m_dir->filePath(DoctorFileName);
     QVERIFY(writeWholeFile(path,
                            doctorFixture("Hany", "01000000001") + doctorFixture("Sara", "0122")
                                + doctorFixture("Hany", "01000000003")));
@@ -234,7 +235,7 @@ void TestPeople::nameSearch()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, names);
-    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    PatientStore patients(m_dir->filePath(PatientFileName), MaxPatients);
     patients[2].Name.setText(u"محمد علي"_s);
     patients[3].Name.setText(u"احمد"_s);
     patients[7].Name.setText(u"A\0B"_s);
@@ -274,7 +275,7 @@ void TestPeople::mobileRules()
 
 void TestPeople::mobileOfAnotherPersonIsRefused()
 {
-    PatientStore patients(m_dir->filePath(u"pat.vorq"_s), MaxPatients);
+    PatientStore patients(m_dir->filePath(PatientFileName), MaxPatients);
     patients[2].Name.setText(u"Mona"_s);
     patients[2].Mobile.setText(u"01011111111"_s);
     patients[5].Mobile.setText(u"01022222222"_s);
@@ -283,6 +284,44 @@ void TestPeople::mobileOfAnotherPersonIsRefused()
     // Its own number, and a number nobody holds, pass.
     QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01022222222"_s).isEmpty());
     QVERIFY(Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 5, u"01033333333"_s).isEmpty());
+}
+
+void TestPeople::mobilesHeldTwiceAreFound()
+{
+    PatientStore patients(m_dir->filePath(PatientFileName), 10);
+    const auto hold = [&](int n, const QString &mobile) { patients[n].Mobile.setText(mobile); };
+    hold(2, u"0101234567"_s);
+    hold(3, u"0123456789"_s);
+    hold(5, u" 0101234567"_s); // the same once cleaned
+    hold(6, u"012"_s + QChar(0) + u"3456789"_s); // a NUL inside is dropped too
+    hold(7, u"0101234567"_s); // the lowest holder is named, not the one before
+    hold(8, u"010123456"_s); // one digit less: another number
+    Kolvo::MobileHolders holders;
+    for (int n = 1; n <= patients.capacity(); ++n) {
+        if (!patients[n].isFree())
+            holders.add(n, patients[n].Mobile);
+    }
+    holders.seal();
+    std::vector<std::tuple<int, int, QString>> found;
+    for (const auto &repeat : holders.repeats())
+        found.emplace_back(repeat.record, repeat.lowest, repeat.mobile);
+    const std::vector<std::tuple<int, int, QString>> expected{
+        {5, 2, u"0101234567"_s}, {6, 3, u"0123456789"_s}, {7, 2, u"0101234567"_s}};
+    QCOMPARE(found, expected);
+    // The save refuses each of them for that lowest holder.
+    for (const auto &[later, lowest, mobile] : expected) {
+        const QString taken = Kolvo::MobileTakenFault(u"رقم الموبايل"_s, patients, 0,
+                                                      patients[later].Mobile.text());
+        QVERIFY2(taken.contains(u"(رقم مسلسل %1)"_s.arg(lowest)), qPrintable(taken));
+    }
+    // A prescription's mobile is found however it is padded.
+    FixedText<15> wanted;
+    wanted.setText(u"0123456789"_s);
+    QVERIFY(holders.holds(wanted));
+    wanted.setText(u"01234567890"_s);
+    QVERIFY(!holders.holds(wanted));
+    wanted.setText(QString());
+    QVERIFY(!holders.holds(wanted));
 }
 
 #include "tst_people.moc"

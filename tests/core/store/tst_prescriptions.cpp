@@ -72,7 +72,7 @@ private:
 void TestPrescriptions::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(u"Presc.vorq"_s);
+    m_path = m_dir->filePath(PrescriptionFileName);
     m_table = std::make_unique<PrescriptionStore>(m_path, MaxPrescriptions);
 }
 
