@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/people/PersonRules.h"
 
+#include "core/people/PatientRecord.h"
+
 #include <algorithm>
 
 namespace {
@@ -42,6 +44,13 @@ QString MobileFault(const QString &whose, QStringView mobile, qsizetype width, Q
                               "011 أو 012 أو 015.")
             .arg(whose, cleaned);
     return {};
+}
+
+QString InsuranceMobileRefusal(QStringView mobile)
+{
+    const QString fault = MobileFault(QStringLiteral("رقم موبايل شركة التامين"), mobile,
+                                      decltype(PatientRecord::InsuranceMobile)::Width);
+    return fault.isEmpty() ? QString() : QStringLiteral("لم تتغير شركة التامين:\n") + fault;
 }
 
 } // namespace Kolvo
