@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/people/PersonRules.h"
 
+#include "core/people/PatientRecord.h"
+
 #include <algorithm>
 
 namespace {
@@ -71,6 +73,13 @@ std::vector<MobileHolders::Repeat> MobileHolders::repeats() const
     std::sort(repeats.begin(), repeats.end(),
               [](const Repeat &a, const Repeat &b) { return a.record < b.record; });
     return repeats;
+}
+
+QString InsuranceMobileRefusal(QStringView mobile)
+{
+    const QString fault = MobileFault(QStringLiteral("رقم موبايل شركة التامين"), mobile,
+                                      decltype(PatientRecord::InsuranceMobile)::Width);
+    return fault.isEmpty() ? QString() : QStringLiteral("لم تتغير شركة التامين:\n") + fault;
 }
 
 } // namespace Kolvo

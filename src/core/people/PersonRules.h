@@ -22,6 +22,10 @@ QString NameFault(const QString &caption, QStringView name);
 QString MobileFault(const QString &whose, QStringView mobile, qsizetype width,
                     QStringView kept = {});
 
+// Why the insurance company's mobile, as StoredMobile gives it, cannot be stored on a patient or a
+// prescription, under the heading every screen shows it with; empty when it can.
+QString InsuranceMobileRefusal(QStringView mobile);
+
 // A mobile number that a record of the store other than `self` already holds, and that `self`
 // did not hold before: every lookup by mobile answers with the lowest record holding it, so one
 // of the two could never be picked for a prescription nor named on one.

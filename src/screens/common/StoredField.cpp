@@ -121,11 +121,12 @@ bool NoFault(QWidget *parent, const QString &heading, const QStringList &faults)
 std::optional<QString> InsuranceMobileAnswer(QWidget *parent, const std::optional<QString> &answer)
 {
     const QString mobile = StoredMobile(answer.value_or(QString()));
-    if (mobile.isEmpty()
-        || !NoFault(
-            parent, QStringLiteral("لم تتغير شركة التامين:"),
-            {MobileFault(QStringLiteral("رقم موبايل شركة التامين"), mobile, InsuranceWidth)}))
+    if (mobile.isEmpty())
         return std::nullopt;
+    if (const QString refusal = InsuranceMobileRefusal(mobile); !refusal.isEmpty()) {
+        MessageBox::show(parent, refusal, MessageBox::Icon::Error);
+        return std::nullopt;
+    }
     return mobile;
 }
 

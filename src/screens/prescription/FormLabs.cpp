@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/prescription/LabEntries.h"
+#include "core/prescription/PrescriptionCommands.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/FFFIB.h"
 #include "screens/common/MessageBox.h"
@@ -202,9 +203,8 @@ void FormLabs::save()
         faults << Kolvo::UnstorableTextFault(m_captionLabels[i]->text(), typed.values[i]);
     if (!Kolvo::NoFault(this, QStringLiteral("لم يتم الحفظ:"), faults))
         return;
-    if (PrescriptionChecks::StoreAndSave(
-            this, m_state, CurPrescript,
-            [&typed](PrescriptionRecord &record) { LabEntries::StoreLabs(record, typed); }))
+    if (PrescriptionChecks::Tell(
+            this, PrescriptionCommands::StoreLabs(m_state.PrescriptionTable, CurPrescript, typed)))
         accept();
 }
 

@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/common/Text.h"
 #include "core/prescription/LabEntries.h"
+#include "core/prescription/PrescriptionCommands.h"
 #include "screens/common/StoredField.h"
 #include "screens/prescription/PrescriptionChecks.h"
 
@@ -69,8 +70,8 @@ void FormScan::save()
                         {Kolvo::UnstorableTextFault(m_request->accessibleName(), request),
                          Kolvo::UnstorableTextFault(m_results->accessibleName(), results)}))
         return;
-    if (PrescriptionChecks::StoreAndSave(
-            this, m_state, CurPrescript,
-            [&](PrescriptionRecord &record) { LabEntries::StoreScan(record, request, results); }))
+    if (PrescriptionChecks::Tell(this,
+                                 PrescriptionCommands::StoreScan(m_state.PrescriptionTable,
+                                                                 CurPrescript, request, results)))
         accept();
 }

@@ -5,6 +5,7 @@
 #include "core/common/Files.h"
 #include "core/common/Numbers.h"
 #include "core/drugs/ModDrugs.h"
+#include "core/prescription/PrescriptionCommands.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
 #include "core/prescription/Templates.h"
@@ -16,7 +17,6 @@
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
-#include "screens/common/StoredField.h"
 #include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/FFFDOSE.h"
 #include "screens/drugs/FFFDS.h"
@@ -27,6 +27,7 @@
 #include "screens/prescription/FormPreSaved.h"
 #include "screens/prescription/FormScan.h"
 #include "screens/prescription/PrescriptionChecks.h"
+#include "screens/prescription/PrescriptionLinesModel.h"
 #include "screens/print/PrescriptionPrinter.h"
 #include "screens/print/SavePdfAs.h"
 
@@ -44,10 +45,6 @@
 
 namespace {
 
-constexpr double MaxQuantity = 50000;
-const QString TooLargeMessage = QStringLiteral(
-    "هذا الرقم أكبر من أن يحفظ في الروشتة، ولم يتغير شيء. اكتب المبلغ بالأرقام كما هو.");
-
 Labutton *button(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *result = new Labutton(caption, parent);
@@ -56,10 +53,6 @@ Labutton *button(QWidget *parent, const QString &name, const QString &caption)
     result->setMinimumWidth(60);
     return result;
 }
-
-const QString UnusableDoctorMessage
-    = QStringLiteral("الطبيب المختار ليس له رقم موبايل صالح، فلا تُكتب به روشتة.\n"
-                     "صحح رقم موبايله في شاشة بيانات الطبيب أولا.");
 
 } // namespace
 
@@ -104,7 +97,8 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     m_frozenMark->hide();
     row1->addWidget(m_frozenMark);
 
-    m_grid = new QTableWidget(DrugLines + 1, PrescriptionView::GridColumns, central);
+    m_lines = new PrescriptionLinesModel(this);
+    m_grid = new QTableWidget(m_lines->rowCount(), m_lines->columnCount(), central);
     m_grid->setObjectName(QStringLiteral("XXX"));
     m_grid->setAccessibleName(QStringLiteral("الادوية"));
     m_grid->horizontalHeader()->hide();
@@ -115,14 +109,11 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     // Tab leaves the grid for the boxes below instead of walking its fifty cells.
     m_grid->setTabKeyNavigation(false);
     m_grid->installEventFilter(this);
-    Kolvo::NameColumnsForScreenReaders(m_grid,
-                                       {QStringLiteral("رقم السطر"), QStringLiteral("الدواء"),
-                                        QStringLiteral("الكمية"), QStringLiteral("الجرعة"),
-                                        QStringLiteral("حذف السطر")});
+    Kolvo::NameColumnsForScreenReaders(m_grid, PrescriptionLinesModel::captions());
     Kolvo::FlxSetColumnWdth(m_grid, u"405-4275-600-4245-705");
     Kolvo::CenterGridColumns(m_grid);
     // The drug name and the dose are the long texts: they take the width the window gives.
-    Kolvo::StretchGridColumns(m_grid, {1, 3});
+    Kolvo::StretchGridColumns(m_grid, {PrescriptionLinesModel::Drug, PrescriptionLinesModel::Dose});
 
     auto field = [central](const QString &name) {
         auto *box = new QLineEdit(central);
@@ -215,31 +206,9 @@ void FormWritePresc::setCurrent(int n)
     m_number->setCaption(QString::number(n));
 }
 
-bool FormWritePresc::isFrozen() const
+bool FormWritePresc::tell(const CommandResult &result)
 {
-    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
-    return record && record->isFrozen();
-}
-
-bool FormWritePresc::isChangeable()
-{
-    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
-    if (!record || record->isFrozen())
-        return false;
-    return hasPatient();
-}
-
-bool FormWritePresc::hasPatient()
-{
-    const PrescriptionRecord *record = m_state.PrescriptionTable.record(current());
-    if (!record)
-        return false;
-    if (record->isFree()) {
-        MessageBox::show(this, PrescriptionChecks::NoPatientMessage(),
-                         MessageBox::Icon::Information);
-        return false;
-    }
-    return true;
+    return PrescriptionChecks::Tell(this, result);
 }
 
 void FormWritePresc::showFrozen(bool frozen)
@@ -257,20 +226,30 @@ void FormWritePresc::showFrozen(bool frozen)
     m_frozenMark->setVisible(frozen);
 }
 
-void FormWritePresc::SHOW_PRRR(int n)
+void FormWritePresc::showLines()
 {
     m_grid->clearContents();
-    const PrescriptionRecord *record = m_state.PrescriptionTable.record(n);
-    showFrozen(record && record->isFrozen());
-    if (n == 0)
-        return;
-    const PrescriptionView view = DescribePrescription(m_state, n);
-    for (int row = 1; row <= DrugLines; ++row) {
-        for (int column = 0; column < PrescriptionView::GridColumns; ++column) {
-            if (!view.rows[row][column].isEmpty())
-                m_grid->setItem(row, column, new QTableWidgetItem(view.rows[row][column]));
+    for (int row = 0; row < m_lines->rowCount(); ++row) {
+        for (int column = 0; column < m_lines->columnCount(); ++column) {
+            const QString text = m_lines->index(row, column).data().toString();
+            if (!text.isEmpty())
+                m_grid->setItem(row, column, new QTableWidgetItem(text));
         }
     }
+}
+
+void FormWritePresc::SHOW_PRRR(int n)
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(n);
+    showFrozen(record && record->isFrozen());
+    if (n == 0) {
+        m_lines->clear();
+        showLines();
+        return;
+    }
+    const PrescriptionView view = DescribePrescription(m_state, n);
+    m_lines->show(view);
+    showLines();
     m_patientMobile->setText(view.patientMobile);
     m_patientName->setText(view.patientName);
     m_doctor->setText(view.doctorName);
@@ -282,18 +261,14 @@ void FormWritePresc::SHOW_PRRR(int n)
     m_insurance->setText(view.insuranceMobile);
 }
 
-bool FormWritePresc::reportIfFailed(const IoStatus &status)
+void FormWritePresc::showResult(const CommandResult &result)
 {
-    if (status)
-        return false;
-    MessageBox::showSaveFailure(this, status);
-    return true;
-}
-
-void FormWritePresc::saveAndShow()
-{
-    reportIfFailed(SavePrescription(m_state.PrescriptionTable, current()));
-    SHOW_PRRR(current());
+    // A refusal, or a file that could not be read, left the prescription as the screen shows it.
+    const bool unchanged = result.outcome == CommandResult::Outcome::Refused
+        || result.outcome == CommandResult::Outcome::ReadFailed;
+    tell(result);
+    if (!unchanged)
+        SHOW_PRRR(current());
 }
 
 bool FormWritePresc::reloadTable()
@@ -330,134 +305,80 @@ void FormWritePresc::next()
 
 void FormWritePresc::newScript()
 {
+    namespace Commands = PrescriptionCommands;
     // A full file is told before the user picks anyone, and told again after the pickers, when
     // another screen may have taken the last free record in the meantime.
-    if (!hasFreePrescription())
+    if (!tell(Commands::CheckFreePrescription(m_state.PrescriptionTable)))
         return;
     // A prescription without a patient would be a free slot that the next "New Script" takes
     // over, so closing the patient picker ends the command like closing the doctor picker.
     const std::optional<QString> patient = FFFPat::Ask(m_state, this);
-    if (!patient)
-        return;
-    if (Kolvo::CleanText(*patient).isEmpty()) {
-        MessageBox::show(this,
-                         QStringLiteral("المريض المختار ليس له رقم موبايل، فلا تُكتب له روشتة.\n"
-                                        "اكتب رقم موبايله في شاشة بيانات المريض أولا."),
-                         MessageBox::Icon::Error);
-        return;
-    }
-    const std::optional<QString> doctorAnswer = FFFDoctor::Ask(m_state, this);
-    if (!doctorAnswer)
-        return;
-    if (Kolvo::Val(*doctorAnswer) < 1) {
-        MessageBox::show(this, UnusableDoctorMessage, MessageBox::Icon::Error);
-        return;
-    }
-    const QString doctor = Kolvo::CleanText(*doctorAnswer);
-    if (!hasFreePrescription())
-        return;
-    const int n = FirstFreePrescription(m_state.PrescriptionTable);
-    PrescriptionEdit::Start(m_state.PrescriptionTable[n], *patient, doctor, m_state.clock.now());
-    setCurrent(n);
-    saveAndShow();
-}
-
-bool FormWritePresc::hasFreePrescription()
-{
-    if (FirstFreePrescription(m_state.PrescriptionTable) != 0)
-        return true;
-    MessageBox::show(this,
-                     QStringLiteral("ملف الروشتات ممتلئ: كل السجلات الخمسة آلاف مستخدمة، "
-                                    "ولا يمكن إنشاء روشتة جديدة."),
-                     MessageBox::Icon::Error);
-    return false;
-}
-
-void FormWritePresc::changeDoctor()
-{
-    if (!isChangeable())
+    if (!patient || !tell(Commands::CheckPatient(*patient)))
         return;
     const std::optional<QString> doctor = FFFDoctor::Ask(m_state, this);
     if (!doctor)
         return;
-    if (Kolvo::Val(*doctor) < 1) {
-        MessageBox::show(this, UnusableDoctorMessage, MessageBox::Icon::Error);
+    int created = 0;
+    const CommandResult result = Commands::NewPrescription(m_state.PrescriptionTable, *patient,
+                                                           *doctor, m_state.clock.now(), &created);
+    if (created != 0)
+        setCurrent(created);
+    showResult(result);
+}
+
+void FormWritePresc::changeDoctor()
+{
+    if (!tell(PrescriptionCommands::CheckChangeable(m_state.PrescriptionTable, current())))
         return;
-    }
-    m_state.PrescriptionTable[current()].DoctorMobile.setText(Kolvo::CleanText(*doctor));
-    saveAndShow();
+    if (const std::optional<QString> doctor = FFFDoctor::Ask(m_state, this))
+        showResult(PrescriptionCommands::SetDoctor(m_state.PrescriptionTable, current(), *doctor));
 }
 
 void FormWritePresc::chooseClinicalCase()
 {
-    if (!isChangeable())
+    if (!tell(PrescriptionCommands::CheckChangeable(m_state.PrescriptionTable, current())))
         return;
-    const QString chosen
-        = Kolvo::CleanText(FFFClinicalCases::Ask(m_state, this).value_or(QString()));
-    if (chosen.isEmpty())
-        return;
-    m_state.PrescriptionTable[current()].ClinicalCase.setText(chosen);
-    saveAndShow();
+    if (const std::optional<QString> chosen = FFFClinicalCases::Ask(m_state, this)) {
+        showResult(
+            PrescriptionCommands::SetClinicalCase(m_state.PrescriptionTable, current(), *chosen));
+    }
 }
 
 void FormWritePresc::enterPayment()
 {
-    if (!isChangeable())
+    if (!tell(PrescriptionCommands::CheckChangeable(m_state.PrescriptionTable, current())))
         return;
-    const std::optional<QString> feeAnswer
+    const std::optional<QString> fee
         = FFFIB::Ask(m_state, this, QStringLiteral("ادخل قيمة الفيزيتا"));
-    const double fee = feeAnswer ? Kolvo::Val(*feeAnswer) : 0.0;
-    if (fee == 0)
+    if (!fee || !tell(PrescriptionCommands::CheckFee(*fee)))
         return;
-    if (!Kolvo::ToSingle(fee)) {
-        MessageBox::show(this, TooLargeMessage, MessageBox::Icon::Information);
-        return;
-    }
     // The fee and the amount paid are one answer: cancelling the second question keeps both.
     const std::optional<QString> paid
         = FFFIB::Ask(m_state, this, QStringLiteral("ادخل ما تم دفعه"));
-    if (!paid)
-        return;
-    const std::optional<float> amountPaid = Kolvo::ToSingle(Kolvo::Val(*paid));
-    if (!amountPaid) {
-        MessageBox::show(this, TooLargeMessage, MessageBox::Icon::Information);
-        return;
+    if (paid) {
+        showResult(
+            PrescriptionCommands::SetPayment(m_state.PrescriptionTable, current(), *fee, *paid));
     }
-    PrescriptionRecord &p = m_state.PrescriptionTable[current()];
-    p.VisitFee.setValue(*Kolvo::ToSingle(fee));
-    p.AmountPaid.setValue(*amountPaid);
-    saveAndShow();
 }
 
 void FormWritePresc::enterInsurance()
 {
-    if (!isChangeable())
+    if (!tell(PrescriptionCommands::CheckChangeable(m_state.PrescriptionTable, current())))
         return;
-    const std::optional<QString> mobile = Kolvo::InsuranceMobileAnswer(
-        this, FFFIB::AskUnprompted(m_state, this, QStringLiteral("رقم موبايل شركة التامين")));
-    if (!mobile)
-        return;
-    m_state.PrescriptionTable[current()].InsuranceMobile.setText(*mobile);
-    saveAndShow();
+    const std::optional<QString> mobile
+        = FFFIB::AskUnprompted(m_state, this, QStringLiteral("رقم موبايل شركة التامين"));
+    if (mobile) {
+        showResult(
+            PrescriptionCommands::SetInsurance(m_state.PrescriptionTable, current(), *mobile));
+    }
 }
 
 void FormWritePresc::addDrug()
 {
     const int n = current();
-    if (!m_state.PrescriptionTable.isRecordNumber(n) || isFrozen())
-        return;
-    if (m_state.PrescriptionTable[n].PatientMobile.isEmpty()) {
-        MessageBox::show(this, QStringLiteral("اختر مريض اولا"));
-        return;
-    }
-    const int line = FirstFreeLine(m_state.PrescriptionTable, n);
     // Told before the searches rather than after them.
-    if (line == 0) {
-        MessageBox::show(this,
-                         QStringLiteral("الروشتة بها عشرة ادوية بالفعل، ولا يمكن اضافة دواء اخر."),
-                         MessageBox::Icon::Information);
+    if (!tell(PrescriptionCommands::CheckCanAddDrug(m_state.PrescriptionTable, n)))
         return;
-    }
     const int d = FFFDS::Ask(m_state, this).value_or(0);
     const DrugRecord *drug = DrugAt(m_state.Drugs, d);
     if (!drug)
@@ -468,14 +389,14 @@ void FormWritePresc::addDrug()
                           .value_or(0);
         if (!DrugAt(m_state.Drugs, a))
             return;
-        reportIfFailed(PrescriptionEdit::LinkAlternatives(m_state.Drugs, d, a));
+        // A link that was not saved is told; the drug still goes on the prescription.
+        tell(PrescriptionCommands::LinkAlternatives(m_state.Drugs, d, a));
     }
     const std::optional<QString> dose
         = FFFDOSE::Ask(m_state, this, d, m_state.Drugs[d].TradeName.text());
-    if (!dose || Kolvo::CleanText(*dose).isEmpty())
-        return;
-    PrescriptionEdit::SetLine(m_state.PrescriptionTable[n], line, d, *dose);
-    saveAndShow();
+    if (dose)
+        showResult(
+            PrescriptionCommands::AddDrug(m_state.PrescriptionTable, m_state.Drugs, n, d, *dose));
 }
 
 bool FormWritePresc::gridKey(const QKeyEvent *key)
@@ -487,79 +408,78 @@ bool FormWritePresc::gridKey(const QKeyEvent *key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-        editLine(row, m_grid->currentColumn() == 2 ? 2 : 3);
+        editLine(row,
+                 m_grid->currentColumn() == PrescriptionLinesModel::Quantity
+                     ? PrescriptionLinesModel::Quantity
+                     : PrescriptionLinesModel::Dose);
         return true;
     case Qt::Key_Delete:
-        editLine(row, 4);
+        editLine(row, PrescriptionLinesModel::Remove);
         return true;
     default:
         return false;
     }
 }
 
-void FormWritePresc::removeLine(int row)
+void FormWritePresc::removeLine(int line)
 {
     const int n = current();
-    const QTableWidgetItem *name = m_grid->item(row, 1);
     // A stray double-click or key must not take a drug off the prescription.
     // The Latin name is isolated so that it keeps its shape inside the Arabic question.
-    if (!MessageBox::ask(this,
-                         QStringLiteral("حذف السطر %1 (\u2068%2\u2069) من الروشتة؟")
-                             .arg(row)
-                             .arg(name ? name->text() : QString())))
+    const QString name
+        = DrugTradeName(m_state.Drugs, m_state.PrescriptionTable[n].DrugNo[line].value());
+    if (!MessageBox::ask(
+            this, QStringLiteral("حذف السطر %1 (\u2068%2\u2069) من الروشتة؟").arg(line).arg(name)))
         return;
-    reportIfFailed(DeleteDrugLine(m_state.PrescriptionTable, n, row));
+    tell(PrescriptionCommands::DeleteLine(m_state.PrescriptionTable, n, line));
     SHOW_PRRR(n);
-    m_grid->setCurrentCell(qMin(row, qMax(1, CountDrugLines(m_state.PrescriptionTable, n))), 1);
+    const int lines = CountDrugLines(m_state.PrescriptionTable, n);
+    m_grid->setCurrentCell(PrescriptionLinesModel::rowOf(qMin(line, qMax(1, lines))),
+                           PrescriptionLinesModel::Drug);
 }
 
 void FormWritePresc::editLine(int row, int column)
 {
+    namespace Commands = PrescriptionCommands;
     const int n = current();
-    if (row < 1 || row > DrugLines || !isChangeable())
-        return;
-    PrescriptionRecord &p = m_state.PrescriptionTable[n];
-    auto cell = [this, row](int c) {
-        const QTableWidgetItem *item = m_grid->item(row, c);
-        return item ? item->text() : QString();
-    };
-    if (column == 2) {
-        if (p.DrugNo[row].value() == 0)
+    const int line = PrescriptionLinesModel::lineAt(row);
+    PrescriptionStore &table = m_state.PrescriptionTable;
+    switch (column) {
+    case PrescriptionLinesModel::Quantity: {
+        if (!tell(Commands::CheckCanSetQuantity(table, n, line)))
             return;
-        const std::optional<QString> answer
+        const std::optional<QString> quantity
             = FFFIB::AskUnprompted(m_state, this, QStringLiteral("كمية الدواء"));
-        const double quantity = answer ? Kolvo::Val(*answer) : 0.0;
-        if (quantity <= 0 || quantity > MaxQuantity)
+        if (quantity)
+            showResult(Commands::SetQuantity(table, n, line, *quantity));
+        break;
+    }
+    case PrescriptionLinesModel::Dose: {
+        if (!tell(Commands::CheckCanSetDose(table, m_state.Drugs, n, line)))
             return;
-        p.Quantity[row].setValue(float(quantity));
-        saveAndShow();
-    } else if (column == 3) {
-        if (cell(1).isEmpty())
-            return;
+        const int drugNo = table[n].DrugNo[line].value();
         const std::optional<QString> dose
-            = FFFDOSE::Ask(m_state, this, p.DrugNo[row].value(), cell(1));
-        if (!dose || Kolvo::CleanText(*dose).isEmpty())
-            return;
-        p.Dose[row].setText(*dose);
-        saveAndShow();
-    } else if (column == 4) {
-        if (cell(4) != u"x")
-            return;
-        removeLine(row);
+            = FFFDOSE::Ask(m_state, this, drugNo, DrugTradeName(m_state.Drugs, drugNo));
+        if (dose)
+            showResult(Commands::SetDose(table, m_state.Drugs, n, line, *dose));
+        break;
+    }
+    case PrescriptionLinesModel::Remove:
+        if (tell(Commands::CheckCanDeleteLine(table, n, line)))
+            removeLine(line);
+        break;
+    default:
+        // The line number and the drug's name are no command, but a prescription that cannot
+        // change says why as for any other line.
+        if (line != 0)
+            tell(Commands::CheckChangeable(table, n));
+        break;
     }
 }
 
 void FormWritePresc::freeze()
 {
-    const int n = current();
-    if (!isChangeable())
-        return;
-    if (CountDrugLines(m_state.PrescriptionTable, n) == 0) {
-        MessageBox::show(this, QStringLiteral("Empty prescription"));
-        return;
-    }
-    reportIfFailed(FreezePrescription(m_state.PrescriptionTable, n));
-    SHOW_PRRR(n);
+    showResult(PrescriptionCommands::Freeze(m_state.PrescriptionTable, current()));
 }
 
 void FormWritePresc::openImages()
@@ -574,13 +494,13 @@ void FormWritePresc::openImages()
 void FormWritePresc::openLabs()
 {
     // A frozen prescription still shows its labs; the lab screen refuses to save them.
-    if (hasPatient())
+    if (tell(PrescriptionCommands::CheckHasPatient(m_state.PrescriptionTable, current())))
         FormLabs::Ask(m_state, this, current());
 }
 
 void FormWritePresc::openScan()
 {
-    if (hasPatient())
+    if (tell(PrescriptionCommands::CheckHasPatient(m_state.PrescriptionTable, current())))
         FormScan::Ask(m_state, this, current());
 }
 
@@ -609,19 +529,13 @@ void FormWritePresc::saveAsTemplate()
 
 void FormWritePresc::loadTemplate()
 {
-    if (!isChangeable())
+    if (!tell(PrescriptionCommands::CheckChangeable(m_state.PrescriptionTable, current())))
         return;
     const std::optional<QString> name = FormPreSaved::Ask(m_state, this);
-    if (!name || name->isEmpty())
+    if (!name)
         return;
-    const IoStatus status
-        = Templates::Load(m_state.TemplateBuffer, m_state.PrescriptionTable[current()],
-                          m_state.folders.PreSaved, *name);
-    if (!status) {
-        MessageBox::showFailure(this, QStringLiteral("لم يحمل القالب، والروشتة كما هي"), status);
-        return;
-    }
-    saveAndShow();
+    showResult(PrescriptionCommands::LoadTemplate(m_state.PrescriptionTable, m_state.TemplateBuffer,
+                                                  current(), m_state.folders.PreSaved, *name));
 }
 
 void FormWritePresc::runBoxCommand(QObject *box)

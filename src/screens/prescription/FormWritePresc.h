@@ -3,13 +3,14 @@
 
 #include <QMainWindow>
 
-class IoStatus;
 class Labutton;
+class PrescriptionLinesModel;
 class ProgramState;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+struct CommandResult;
 
 // The prescription screen: one prescription at a time, created, filled and frozen here. Every
 // instance has its own current number; all of them share the one prescription table.
@@ -33,19 +34,19 @@ private:
     void previous();
     void next();
     void newScript();
-    // False, after telling the user, when every prescription record is in use.
-    bool hasFreePrescription();
     void changeDoctor();
     void chooseClinicalCase();
     void enterPayment();
     void enterInsurance();
     void addDrug();
-    // Line r's quantity, dose or removal (columns 2, 3 and 4), as a double-click on its cell.
+    // The quantity, dose or removal of the line the row shows, as a double-click on its cell
+    // (PrescriptionLinesModel's columns).
     void editLine(int row, int column);
     // Enter or F2 edits the current line (its quantity in that column, its dose elsewhere) and
     // Delete removes it; false for any other key.
     bool gridKey(const QKeyEvent *key);
-    void removeLine(int row);
+    // Asks first, then removes the line.
+    void removeLine(int line);
     // The header box's command (doctor, clinical case, payment, insurance), or nothing.
     void runBoxCommand(QObject *box);
     // Boxes and the frozen mark as the prescription's state allows.
@@ -57,21 +58,18 @@ private:
     void saveAsTemplate();
     void loadTemplate();
 
-    // Saves the current prescription and redisplays it; a failed save is reported and the
-    // change stays in memory.
-    void saveAndShow();
-    bool reportIfFailed(const IoStatus &status);
-    bool isFrozen() const;
-    // Whether a command may change the current prescription: one that exists, is not frozen
-    // (silently refused) and has a patient (refused with a message: a slot without a patient is
-    // free, and the next "New Script" would take it over with whatever was set on it).
-    bool isChangeable();
-    // Whether the current prescription has a patient; the user is told when it has none.
-    bool hasPatient();
+    // Tells the user what a command came to (PrescriptionChecks::Tell); true when it was done.
+    bool tell(const CommandResult &result);
+    // Tells it, and redisplays the prescription unless the command changed nothing: a failed
+    // save keeps the change in memory, and the screen shows what memory holds.
+    void showResult(const CommandResult &result);
+    // The grid shows what the lines model holds.
+    void showLines();
     void setCurrent(int n);
 
     ProgramState &m_state;
     Labutton *m_number;
+    PrescriptionLinesModel *m_lines;
     QTableWidget *m_grid;
     QLineEdit *m_patientName;
     QLineEdit *m_patientMobile;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/prescription/PrescriptionChecks.h"
 
-#include "core/app/ProgramState.h"
-#include "core/store/ModPresc.h"
+#include "core/prescription/PrescriptionCommands.h"
 #include "screens/common/CustomButton.h"
 #include "screens/common/MessageBox.h"
 
@@ -13,37 +12,28 @@
 
 namespace PrescriptionChecks {
 
-QString NoPatientMessage()
+bool Tell(QWidget *screen, const CommandResult &result)
 {
-    return QStringLiteral("هذه الروشتة بلا مريض: ابدأ روشتة جديدة أولا بالضغط على New Script "
-                          "واختيار المريض والطبيب.");
-}
-
-QString FrozenMessage()
-{
-    return QStringLiteral("this prescription is freeaed before");
-}
-
-bool StoreAndSave(QWidget *screen, ProgramState &state, int n,
-                  const std::function<void(PrescriptionRecord &)> &store)
-{
-    if (!state.PrescriptionTable.isRecordNumber(n))
+    switch (result.outcome) {
+    case CommandResult::Outcome::Done:
+        return true;
+    case CommandResult::Outcome::Refused:
+        if (!result.reason.isEmpty()) {
+            const MessageBox::Icon icon = result.tone == CommandResult::Tone::Information
+                ? MessageBox::Icon::Information
+                : result.tone == CommandResult::Tone::Error ? MessageBox::Icon::Error
+                                                            : MessageBox::Icon::Plain;
+            MessageBox::show(screen, result.reason, icon);
+        }
         return false;
-    PrescriptionRecord &record = state.PrescriptionTable[n];
-    if (record.isFrozen()) {
-        MessageBox::show(screen, FrozenMessage());
+    case CommandResult::Outcome::SaveFailed:
+        MessageBox::showSaveFailure(screen, result.status);
+        return false;
+    case CommandResult::Outcome::ReadFailed:
+        MessageBox::showFailure(screen, result.reason, result.status);
         return false;
     }
-    if (record.isFree()) {
-        MessageBox::show(screen, NoPatientMessage(), MessageBox::Icon::Information);
-        return false;
-    }
-    store(record);
-    if (const IoStatus status = SavePrescription(state.PrescriptionTable, n); !status) {
-        MessageBox::showSaveFailure(screen, status);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void LimitLength(QPlainTextEdit *box, int maxLength)

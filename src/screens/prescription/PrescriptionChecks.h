@@ -4,28 +4,20 @@
 #include <QString>
 #include <functional>
 
-class ProgramState;
 class QDialog;
 class QHBoxLayout;
 class QPlainTextEdit;
 class QWidget;
-struct PrescriptionRecord;
+struct CommandResult;
 
 // What the prescription screen and the lab and scan screens share about changing one
 // prescription.
 namespace PrescriptionChecks {
 
-// A slot without a patient is free: the next "New Script" would take it over with whatever was
-// set on it.
-QString NoPatientMessage();
-// The lab and scan screens' answer to a save on a frozen prescription.
-QString FrozenMessage();
-
-// Stores the screen's boxes into prescription n with store and saves it. A frozen prescription
-// or one without a patient is told and left as it is; a failed save is told and the change stays
-// in memory to be saved again. True when the record was written.
-bool StoreAndSave(QWidget *screen, ProgramState &state, int n,
-                  const std::function<void(PrescriptionRecord &)> &store);
+// Tells the user what a prescription command came to: its refusal (when it has words), its failed
+// save (what it changed stays in memory unless the command says otherwise) or its failed read.
+// True when the command was done.
+bool Tell(QWidget *screen, const CommandResult &result);
 
 // A box of several lines holding at most maxLength characters as stored, a line break counting
 // as the two characters CR LF.
