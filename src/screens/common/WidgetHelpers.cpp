@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QTableWidget>
 
 namespace Kolvo {
@@ -61,6 +63,20 @@ Labutton *NamedButton(QWidget *parent, const QString &name, const QString &capti
     auto *button = new Labutton(caption, parent);
     button->setObjectName(name);
     return button;
+}
+
+void OpenMenusWithF10(QMenuBar *bar)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, bar, [bar] {
+        for (QAction *menu : bar->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                bar->setActiveAction(menu);
+                return;
+            }
+        }
+    });
 }
 
 } // namespace Kolvo

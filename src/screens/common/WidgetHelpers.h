@@ -8,6 +8,7 @@ class Labutton;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPainter;
 class QTableWidget;
 class QWidget;
@@ -30,6 +31,11 @@ void DrawFocusFrame(QPainter &painter, const QWidget *widget);
 // Names the grid's columns for a screen reader, which otherwise calls them "1", "2"...; the grid's
 // header stays as it is (hidden or shown).
 void NameColumnsForScreenReaders(QTableWidget *grid, const QStringList &names);
+
+// F10 opens the menu bar's first menu, from which the arrows reach every command. Qt's menu bar
+// takes Alt only in the Windows style and the captions carry no access keys, so without this a
+// keyboard alone could not reach a window's menus on other desktops.
+void OpenMenusWithF10(QMenuBar *bar);
 
 // The picture fills the window from its top-left corner, its image stretched.
 void StretchImageToForm(QWidget *window, QLabel *picture);

@@ -69,6 +69,7 @@ FormDrugsEditor::FormDrugsEditor(ProgramState &state, QWidget *parent)
     starterFill->setObjectName(QStringLiteral("mnu_file_starter_add"));
     QAction *starterPrices = file->addAction(QStringLiteral("تحديث الأسعار من القائمة المرفقة"));
     starterPrices->setObjectName(QStringLiteral("mnu_file_starter_prices"));
+    Kolvo::OpenMenusWithF10(menuBar);
 
     auto *form = new QFormLayout;
     const struct
