@@ -15,6 +15,7 @@
 #include "core/drugs/DrugSearch.h"
 #include "core/drugs/ModDrugEye.h"
 #include "core/drugs/ModDrugs.h"
+#include "core/people/ChronicList.h"
 #include "core/people/ClinicalCases.h"
 #include "core/people/DoctorRecord.h"
 #include "core/people/ModDoctor.h"
@@ -22,6 +23,7 @@
 #include "core/people/NamesByMobile.h"
 #include "core/people/PatientRecord.h"
 #include "core/people/PeopleSearch.h"
+#include "core/prescription/DuplicateTherapy.h"
 #include "core/print/PageLayout.h"
 #include "core/store/ModPresc.h"
 #include "core/store/PrescriptionRecord.h"
@@ -305,6 +307,38 @@ void CsvImportRealList(benchmark::State &run)
     }
 }
 BENCHMARK(CsvImportRealList)->Unit(benchmark::kMillisecond);
+
+// The check that runs at every added drug line: ten lines and a full 300-character chronic list,
+// on the real list.
+void DuplicateTherapyCheck(benchmark::State &run)
+{
+    const std::optional<QByteArray> bytes = realListBytes();
+    if (!bytes) {
+        run.SkipWithError("the Egyptian drug list is not beside the project");
+        return;
+    }
+    DrugStore drugs(fixture->state->Drugs.path(), MaxDrugs);
+    addRealList(drugs, *bytes);
+    PrescriptionRecord prescription{};
+    for (int line = 1; line <= DrugLines; ++line)
+        prescription.DrugNo[line].setValue(qint16(line * 1900));
+    QString chronic;
+    const QStringList brands = {u"GLUCOPHAGE 500"_s, u"CONCOR 5"_s, u"NORVASC 10"_s,
+                                u"LIPITOR 20"_s,     u"ASPOCID 75"_s, u"NEXIUM 40"_s,
+                                u"ALDACTONE 25"_s,   u"LASIX 40"_s,   u"ZYLORIC 300"_s};
+    for (int i = 0; chronic.size() < 300; ++i)
+        chronic = ChronicList::Add(chronic, ChronicList::Item(brands.at(i % brands.size())
+                                                              + QString::number(i)));
+    PatientRecord patient{};
+    patient.ChronicDrugs.setText(chronic);
+    const QString stored = patient.ChronicDrugs.text();
+    int added = 10001;
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(DuplicateTherapy::Find(prescription, drugs, stored, added));
+        added = added == 10001 ? 15003 : 10001;
+    }
+}
+BENCHMARK(DuplicateTherapyCheck)->Unit(benchmark::kMicrosecond);
 
 // ---- The searches of the search screen and the pickers, each beside SQLite ----------------------
 

@@ -32,6 +32,7 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
     , PrescriptionTable(folders.dataFile(PrescriptionFileName), MaxPrescriptions)
     , PatientTable(folders.dataFile(PatientFileName), MaxPatients)
     , DoctorTable(folders.dataFile(DoctorFileName), MaxDoctors)
+    , Settings(folders.ProgramFolder + QString::fromUtf16(ProgramSettings::FileName))
 { }
 
 IoStatus ProgramState::loadStores()

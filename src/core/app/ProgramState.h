@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/app/ProgramFolders.h"
+#include "core/app/ProgramSettings.h"
 #include "core/common/Clock.h"
 #include "core/common/Dates.h"
 #include "core/common/IoStatus.h"
@@ -61,6 +62,8 @@ public:
 
     // Set by the control panel, read by the lab screen; never stored.
     bool LabCaptionsEditable = false;
+    // The choices the control panel keeps in the program folder, read at start-up.
+    ProgramSettings Settings;
 
     // Answers of the modal screens; each screen sets its own when it opens.
     QString ReturnText;

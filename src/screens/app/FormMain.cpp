@@ -138,6 +138,7 @@ void FormMain::buildMenu()
         for (const MenuEntry &entry : menu.commands)
             top->addAction(text(entry.caption))->setObjectName(text(entry.name));
     }
+    Kolvo::OpenMenusWithF10(menuBar());
     connect(command(QStringLiteral("mnucontrolpannel")), &QAction::triggered, this,
             &FormMain::openControlPanel);
     connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
@@ -232,6 +233,10 @@ bool FormMain::startUp()
 
     if (splash)
         splash->close();
+    if (const IoStatus status = m_state.Settings.load(); !status) {
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الإعدادات"), status,
+                                QStringLiteral("يعمل البرنامج بالإعدادات الافتراضية."));
+    }
     if (!m_state.PageLayoutReplaced.isEmpty()) {
         MessageBox::show(this,
                          QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "

@@ -3,8 +3,11 @@
 
 #include "core/app/ProgramState.h"
 #include "screens/common/MessageBox.h"
+#include "screens/common/WidgetHelpers.h"
 
+#include <QCheckBox>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 FormSettinngs::FormSettinngs(ProgramState &state, QWidget *parent)
@@ -29,5 +32,25 @@ FormSettinngs::FormSettinngs(ProgramState &state, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    resize(320, 160);
+    Kolvo::OpenMenusWithF10(menuBar);
+
+    auto *checks = new QCheckBox(
+        QStringLiteral("نبّه عند إضافة دواء بمادة فعالة في سطر آخر أو في أدوية المريض المزمنة"),
+        this);
+    checks->setObjectName(QStringLiteral("chkDuplicateTherapy"));
+    checks->setLayoutDirection(Qt::RightToLeft);
+    checks->setChecked(m_state.Settings.flag(ProgramSettings::DuplicateTherapyChecks, true));
+    connect(checks, &QCheckBox::toggled, this, [this, checks](bool on) {
+        const IoStatus status
+            = m_state.Settings.setFlag(ProgramSettings::DuplicateTherapyChecks, on);
+        if (status)
+            return;
+        const QSignalBlocker blocker(checks);
+        checks->setChecked(!on);
+        MessageBox::showFailure(this, QStringLiteral("لم يتم حفظ الإعداد"), status,
+                                QStringLiteral("بقي الإعداد كما كان."));
+    });
+    layout->addWidget(checks);
+    layout->addStretch();
+    resize(480, 160);
 }

@@ -5,8 +5,8 @@
 
 class ProgramState;
 
-// The control panel: one switch that lets the lab screen rename its lab titles until the program
-// ends.
+// The control panel: the switch that lets the lab screen rename its lab titles until the program
+// ends, and the choices kept in the program folder's settings.
 class FormSettinngs : public QDialog
 {
     Q_OBJECT

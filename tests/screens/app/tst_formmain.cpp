@@ -10,6 +10,7 @@
 #include "screens/prescription/FormWritePresc.h"
 #include "screens/print/FormPagerSetup.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -51,6 +52,9 @@ private slots:
     void closeMakesOneBackupUnlessScriptsExists_data();
     void closeMakesOneBackupUnlessScriptsExists();
     void controlPanelAllowsLabCaptionChanges();
+    void controlPanelKeepsTheIngredientChecksSwitch();
+    void unreadableSettingsStartWithTheDefaults();
+    void f10OpensTheMenusFromTheKeyboard();
     void clearDataBacksUpWipesThreeStoresAndEnds();
     void unreadableStoreEndsTheStart_data();
     void unreadableStoreEndsTheStart();
@@ -210,6 +214,75 @@ void TestFormMain::controlPanelAllowsLabCaptionChanges()
     QVERIFY(m_state->LabCaptionsEditable);
     QCOMPARE(messages.texts, QStringList({u"Now you can rename lab captions in prescreption"_s}));
     QCOMPARE(messages.icons, QList<MessageBox::Icon>({MessageBox::Icon::Information}));
+}
+
+void TestFormMain::controlPanelKeepsTheIngredientChecksSwitch()
+{
+    const QString settingsFile = m_program + u"/Quorvel.ini"_s;
+    {
+        FormSettinngs panel(*m_state);
+        auto *box = panel.findChild<QCheckBox *>(u"chkDuplicateTherapy"_s);
+        QVERIFY(box);
+        QVERIFY(box->isChecked());
+        QVERIFY(!QFile::exists(settingsFile));
+        panel.show();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+    }
+    ProgramState next(m_program, u"Quorvel"_s, *m_clock);
+    QVERIFY(next.Settings.load().ok());
+    QVERIFY(!next.Settings.flag(ProgramSettings::DuplicateTherapyChecks, true));
+    FormSettinngs panel(next);
+    auto *box = panel.findChild<QCheckBox *>(u"chkDuplicateTherapy"_s);
+    QVERIFY(!box->isChecked());
+
+    // A switch that could not be kept says so and shows what is still in force.
+    QVERIFY(QDir(m_program).mkdir(u"Quorvel.ini.new"_s));
+    MessageBox::Recorder messages;
+    box->click();
+    QVERIFY(!box->isChecked());
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(u"لم يتم حفظ الإعداد\n\u2066"_s));
+    QVERIFY(messages.texts.first().endsWith(u"بقي الإعداد كما كان."_s));
+    QCOMPARE(QFile(settingsFile).size(), qint64(sizeof("DuplicateTherapyChecks=0\r\n") - 1));
+}
+
+void TestFormMain::unreadableSettingsStartWithTheDefaults()
+{
+    QVERIFY(QDir(m_program).mkdir(u"Quorvel.ini"_s));
+    FormMain window(*m_state);
+    MessageBox::Recorder messages;
+    QVERIFY(window.startUp());
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(u"تعذرت قراءة ملف الإعدادات\n"_s));
+    QVERIFY(messages.texts.first().endsWith(u"يعمل البرنامج بالإعدادات الافتراضية."_s));
+    QVERIFY(m_state->Settings.flag(ProgramSettings::DuplicateTherapyChecks, true));
+}
+
+// The menus of the main window and of the control panel, from the keyboard alone.
+void TestFormMain::f10OpensTheMenusFromTheKeyboard()
+{
+    MessageBox::Recorder messages;
+    FormMain window(*m_state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), u"mnufiles"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    window.close();
+
+    FormSettinngs panel(*m_state);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTest::keyClick(&panel, Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), u"mnuadvanced"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_VERIFY(m_state->LabCaptionsEditable);
 }
 
 void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
