@@ -169,7 +169,7 @@ namespace {
 const QString NotAddedFileName = QStringLiteral("drugs-not-added.csv");
 
 // The shipped list, read; nothing after telling the user why.
-std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
+std::optional<Kolvo::CsvTable> starterList(const ProgramState &state, QWidget *parent)
 {
     if (state.StarterCataloguePath.isEmpty()) {
         MessageBox::show(parent,
@@ -177,7 +177,7 @@ std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
                          MessageBox::Icon::Information);
         return std::nullopt;
     }
-    CsvTable table;
+    Kolvo::CsvTable table;
     Kolvo::ShowHourglass();
     const IoStatus read = StarterCatalogue::Read(state.StarterCataloguePath, table);
     Kolvo::ShowArrow();
@@ -196,7 +196,7 @@ QString count(qsizetype n)
 
 // The rows that found no free record, with the list's headings, as a table the clinic can open;
 // the sentence that names it, or why it could not be written.
-QString writeNotAdded(const ProgramState &state, const CsvTable &table,
+QString writeNotAdded(const ProgramState &state, const Kolvo::CsvTable &table,
                       const QList<int> &notFittingLines)
 {
     if (notFittingLines.isEmpty())
@@ -222,7 +222,7 @@ QString writeNotAdded(const ProgramState &state, const CsvTable &table,
 
 bool FillFromStarterList(ProgramState &state, QWidget *parent)
 {
-    const std::optional<CsvTable> table = starterList(state, parent);
+    const std::optional<Kolvo::CsvTable> table = starterList(state, parent);
     if (!table)
         return false;
     const CsvMapping mapping = StarterCatalogue::Mapping(*table);
@@ -255,7 +255,7 @@ bool FillFromStarterList(ProgramState &state, QWidget *parent)
 
 bool UpdatePricesFromStarterList(ProgramState &state, QWidget *parent)
 {
-    const std::optional<CsvTable> table = starterList(state, parent);
+    const std::optional<Kolvo::CsvTable> table = starterList(state, parent);
     if (!table)
         return false;
     DrugStore next = state.Drugs;

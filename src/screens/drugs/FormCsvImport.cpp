@@ -38,7 +38,7 @@ bool isBlankRow(const QStringList &row)
 
 } // namespace
 
-FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *parent)
+FormCsvImport::FormCsvImport(ProgramState &state, Kolvo::CsvTable table, QWidget *parent)
     : QDialog(parent)
     , m_state(state)
     , m_table(std::move(table))
@@ -113,7 +113,7 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
 
 bool FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
 {
-    CsvTable table;
+    Kolvo::CsvTable table;
     if (const IoStatus status = ReadDrugCsvFile(path, table); !status) {
         MessageBox::showFailure(parent, QStringLiteral("تعذرت قراءة الملف"),
                                 IoStatus::failure(path, status.reason()));

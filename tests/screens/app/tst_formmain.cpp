@@ -457,7 +457,7 @@ void TestFormMain::emptyCatalogueIsOfferedTheShippedList()
              qPrintable(messages.texts.last()));
     QFile left(notAdded);
     QVERIFY(left.open(QIODevice::ReadOnly));
-    const QList<QStringList> rows = Kolvo::ParseCsv(left.readAll());
+    const QList<QStringList> rows = Kolvo::ParseCsv(left.readAll()).rows;
     QCOMPARE(rows.first().first(), u"commercial_name_en"_s);
     QVERIFY(rows.size() > 5000);
     QVERIFY2(messages.texts.last().contains(u"\u2066"_s + QString::number(rows.size() - 1)
