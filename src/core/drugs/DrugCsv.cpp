@@ -220,6 +220,14 @@ QString DrugNameKey(QStringView name)
     return storedNameKey(name, decltype(DrugRecord::TradeName)::Width);
 }
 
+qsizetype CsvRowsRead(const Kolvo::CsvTable &table, bool firstRowHeadings)
+{
+    qsizetype rows = 0;
+    for (qsizetype i = firstRowHeadings ? 1 : 0; i < table.rows.size(); ++i)
+        rows += isBlankRow(table.rows[i]) ? 0 : 1;
+    return rows;
+}
+
 CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const Kolvo::CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings)
 {

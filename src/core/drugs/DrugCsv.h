@@ -76,6 +76,10 @@ struct CsvImportSummary
     bool changed() const { return updated > 0 || added > 0; }
 };
 
+// The rows an import reads: all but the heading row (when the first row holds the headings) and
+// blank rows.
+qsizetype CsvRowsRead(const Kolvo::CsvTable &table, bool firstRowHeadings);
+
 // Sets the price of every drug whose trade name matches a row. The first row naming a drug
 // decides its price; later rows naming it count as duplicates, or as long names when their names
 // differ from the first row's past the field's width.
