@@ -82,9 +82,9 @@ void TestDrugCsv::readingRefusesWhatIsNoDrugList_data()
     QTest::newRow("a million and one rows of two fields") << u"many"_s
                                                           << u"السطر \u2066"
                                                              "1000001\u2069"_s;
-    QTest::newRow("a folder") << u"folder"_s << u"folder"_s;
-    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
-    QTest::newRow("a pipe") << u"pipe"_s << u"not a regular file"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"مجلد"_s;
+    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"ليس ملفا عاديا"_s;
+    QTest::newRow("a pipe") << u"pipe"_s << u"ليس ملفا عاديا"_s;
 }
 
 void TestDrugCsv::readingRefusesWhatIsNoDrugList()
