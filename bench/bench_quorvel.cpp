@@ -290,7 +290,7 @@ CsvImportSummary addRealList(DrugStore &Drugs, const QByteArray &bytes)
     columns[CsvField::GenericName] = 2;
     columns[CsvField::Company] = 3;
     columns[CsvField::Price] = 6;
-    return AddDrugsFromCsv(Drugs, ParseCsv(bytes), columns, true);
+    return AddDrugsFromCsv(Drugs, Kolvo::ParseCsv(bytes), columns, true);
 }
 
 // The real Egyptian list (25070 products) read and added to an empty catalogue.

@@ -26,7 +26,7 @@ template <std::size_t N> QString storedText(const QString &text)
 
 // The parse keeps every character outside quotes: with no quote in the text, the rows joined by
 // their separator and line ends give the text back (line ends as LF).
-void checkParse(const CsvTable &table, QByteArrayView bytes)
+void checkParse(const Kolvo::CsvTable &table, QByteArrayView bytes)
 {
     FUZZ_CHECK(table.rows.size() == table.lines.size());
     FUZZ_CHECK(table.separator == u',' || table.separator == u';' || table.separator == u'\t');
@@ -43,7 +43,7 @@ void checkParse(const CsvTable &table, QByteArrayView bytes)
     if (!table.utf8)
         text = Kolvo::DecodeCp1256(body);
     for (const QStringList &row : table.rows)
-        FUZZ_CHECK(row.size() <= MaxCsvFields);
+        FUZZ_CHECK(row.size() <= Kolvo::MaxCsvFields);
     // A row too wide ends the parse, and the rows before it are no longer the whole text.
     if (text.contains(u'"') || table.tooWideLine != 0)
         return;
@@ -88,7 +88,7 @@ Row readRow(const QStringList &cells, const CsvMapping &mapping, bool emptyIsZer
 
 // A long name is a readable row whose name differs from an earlier readable row's, of the same
 // key, only past the stored 50 characters.
-void checkLongNames(const CsvTable &table, const CsvMapping &mapping, bool emptyIsZero,
+void checkLongNames(const Kolvo::CsvTable &table, const CsvMapping &mapping, bool emptyIsZero,
                     const CsvImportSummary &summary)
 {
     for (const CsvLongName &longName : summary.longNames) {
@@ -109,7 +109,7 @@ void checkLongNames(const CsvTable &table, const CsvMapping &mapping, bool empty
 
 // Adding: every new drug goes into a slot that was free, holds the fields of the first readable
 // row of its name, cut to the record's fields, and every row is counted once.
-void checkAdd(const DrugStore &before, const DrugStore &after, const CsvTable &table,
+void checkAdd(const DrugStore &before, const DrugStore &after, const Kolvo::CsvTable &table,
               const CsvMapping &mapping, bool headings, const CsvImportSummary &summary)
 {
     QSet<QString> known;
@@ -161,7 +161,7 @@ void checkAdd(const DrugStore &before, const DrugStore &after, const CsvTable &t
 }
 
 // Prices: each drug takes the price of the first readable row naming it; the others keep theirs.
-void checkPrices(const DrugStore &before, const DrugStore &after, const CsvTable &table,
+void checkPrices(const DrugStore &before, const DrugStore &after, const Kolvo::CsvTable &table,
                  const CsvMapping &mapping, bool headings, const CsvImportSummary &summary)
 {
     QHash<QString, float> first;
@@ -210,7 +210,7 @@ QString writtenForm(const QString &cell)
     return formula ? u'\'' + cell : cell;
 }
 
-// The program's own CSV of these rows parses back to them, by its own reader and by the import's.
+// The program's own CSV of these rows parses back to them, with a comma found as the separator.
 void checkExportReadsBack(const QList<QStringList> &rows)
 {
     QList<QStringList> expected = rows;
@@ -219,8 +219,7 @@ void checkExportReadsBack(const QList<QStringList> &rows)
             cell = writtenForm(cell);
     }
     const QByteArray document = Kolvo::CsvDocument(rows);
-    FUZZ_CHECK(Kolvo::ParseCsv(document) == expected);
-    const CsvTable imported = ParseCsv(document);
+    const Kolvo::CsvTable imported = Kolvo::ParseCsv(document);
     FUZZ_CHECK(imported.utf8 && imported.separator == u',');
     FUZZ_CHECK(imported.rows == expected);
 }
@@ -236,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         column = input.takeNumber<uint8_t>() % 6 - 1;
     const QList<QByteArrayView> parts = input.split(Fuzz::FileSeparator, 2);
 
-    const CsvTable table = ParseCsv(parts[0]);
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(parts[0]);
     checkParse(table, parts[0]);
 
     DrugStore drugs(Fuzz::workFile(DrugFileName), Capacity);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // The text helpers every typed number, date and stored text goes through: CleanText, Val, the
-// rounding and number texts, ParseDate and the day numbers, mobile numbers, DropLastChars.
+// rounding and number texts, ParseWrittenNumber, ParseDate and the day numbers, mobile numbers,
+// DropLastChars.
 #include "FuzzSupport.h"
 #include "core/common/Dates.h"
+#include "core/common/Numbers.h"
 #include "core/common/Text.h"
 
 #include <cmath>
@@ -33,6 +35,15 @@ void checkVal(const QString &text)
     // Blanks before the number and any non-number after it change nothing.
     FUZZ_CHECK(Val(QStringLiteral(" \t") + text) == value);
     FUZZ_CHECK(Val(text + u'x') == value);
+}
+
+void checkWrittenNumber(const QString &text)
+{
+    const std::optional<double> value = ParseWrittenNumber(text);
+    if (value)
+        FUZZ_CHECK(std::isfinite(*value) && *value >= 0);
+    // Blanks anywhere are skipped.
+    FUZZ_CHECK(ParseWrittenNumber(u' ' + text + u'\t') == value);
 }
 
 void checkNumber(double value)
@@ -108,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(input.rest());
     checkCleanText(text);
     checkVal(text);
+    checkWrittenNumber(text);
     checkNumber(number);
     checkNumber(Val(text));
     checkDayNumber(number);

@@ -279,7 +279,7 @@ QString SingleCopyLock::probeReason() const
     QFile::remove(probe);
     if (!status)
         return status.reason();
-    return u"The lock file could not be created"_s;
+    return u"لم يذكر النظام السبب"_s;
 }
 
 SingleCopyLock::Outcome SingleCopyLock::cannotLock(const QString &reason) const

@@ -2,6 +2,7 @@
 #include "core/common/FileWriter.h"
 
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -30,7 +31,16 @@ std::filesystem::path fsPath(const QString &path)
 
 QString linkRefused()
 {
-    return u"Is a link; the program writes only its own regular files, never through a link"_s;
+    return u"الملف رابط إلى ملف آخر، والبرنامج لا يكتب عبر رابط أبدا"_s;
+}
+
+// The system's reason inside a sentence of ours: kept left to right as one piece when it is in a
+// Latin script, so that the Arabic around it stays in its place.
+QString systemPart(const QString &reason)
+{
+    return Kolvo::TextDirection(reason, Qt::RightToLeft) == Qt::LeftToRight
+        ? Kolvo::LeftToRight(reason)
+        : reason;
 }
 
 // The bytes reach the disk before the rename makes them the file: a file system that allocates
@@ -82,7 +92,7 @@ std::optional<QString> notWritable(const QString &path)
     if (QFileInfo(path).isWritable())
         return std::nullopt;
 #endif
-    return u"The file is read-only"_s;
+    return u"الملف للقراءة فقط"_s;
 }
 
 // "<name>.new" beside the file. A name within a few bytes of the file system's limit (255 bytes
@@ -136,8 +146,7 @@ IoStatus FileWriter::open()
     if (IoStatus temporary = Kolvo::CheckWriteTarget(m_temporary); !temporary)
         return m_failure = temporary;
     if (QFileInfo::exists(m_temporary) && !QFile::remove(m_temporary)) {
-        return m_failure = IoStatus::failure(
-                   m_temporary, u"A file left by an earlier write could not be removed"_s);
+        return m_failure = IoStatus::failure(m_temporary, u"تعذر حذف ملف بقي من كتابة سابقة"_s);
     }
     if (!m_options.permissions && QFileInfo::exists(m_path))
         m_options.permissions = QFile::permissions(m_path);
@@ -164,7 +173,7 @@ IoStatus FileWriter::write(QByteArrayView bytes)
     if (!m_failure.ok())
         return m_failure;
     if (!m_file.isOpen())
-        return fail(m_path, u"The file was not opened for writing"_s);
+        return fail(m_path, u"لم يفتح الملف للكتابة"_s);
     if (!Kolvo::WriteAll(m_file, bytes))
         return fail(m_path, m_file.errorString());
     m_written += bytes.size();
@@ -176,18 +185,20 @@ IoStatus FileWriter::commit()
     if (!m_failure.ok())
         return m_failure;
     if (!m_file.isOpen())
-        return fail(m_path, u"The file was not opened for writing"_s);
+        return fail(m_path, u"لم يفتح الملف للكتابة"_s);
     if (!syncToDisk(m_file))
         return fail(m_path, systemReason());
     if (m_file.size() != m_written) {
-        return fail(m_path,
-                    u"Only %1 of %2 bytes were written"_s.arg(m_file.size()).arg(m_written));
+        return fail(
+            m_path,
+            u"لم يكتب إلا %1 من %2 بايت"_s.arg(Kolvo::LeftToRight(QString::number(m_file.size())),
+                                               Kolvo::LeftToRight(QString::number(m_written))));
     }
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return fail(m_path, m_file.errorString());
     if (m_options.permissions && !QFile::setPermissions(m_temporary, *m_options.permissions))
-        return fail(m_path, u"The file's permissions could not be set"_s);
+        return fail(m_path, u"تعذر ضبط صلاحيات الملف"_s);
     // Looked at again: what was planted at the target while the bytes were written is refused.
     if (IoStatus target = Kolvo::CheckWriteTarget(m_path); !target) {
         m_failure = target;
@@ -235,9 +246,9 @@ IoStatus CheckWriteTarget(const QString &path)
     if (S_ISLNK(info.st_mode))
         return IoStatus::failure(name, linkRefused());
     if (S_ISDIR(info.st_mode))
-        return IoStatus::failure(name, u"Is a folder, not a file"_s);
+        return IoStatus::failure(name, u"هذا مجلد وليس ملفا"_s);
     if (!S_ISREG(info.st_mode))
-        return IoStatus::failure(name, u"Is not a regular file (a device, a pipe or a socket)"_s);
+        return IoStatus::failure(name, u"ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"_s);
     return {};
 #else
     const QFileInfo info(name);
@@ -246,9 +257,9 @@ IoStatus CheckWriteTarget(const QString &path)
     if (!info.exists())
         return {};
     if (info.isDir())
-        return IoStatus::failure(name, u"Is a folder, not a file"_s);
+        return IoStatus::failure(name, u"هذا مجلد وليس ملفا"_s);
     if (!info.isFile())
-        return IoStatus::failure(name, u"Is not a regular file (a device, a pipe or a socket)"_s);
+        return IoStatus::failure(name, u"ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"_s);
     return {};
 #endif
 }
@@ -339,9 +350,9 @@ IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes)
     const bool restored = (file.size() == oldSize || file.resize(oldSize))
         && (old.isEmpty() || (file.seek(offset) && WriteAll(file, old)));
     if (!restored) {
-        return IoStatus::failure(
-            name,
-            u"%1; the file could not be put back as it was: %2"_s.arg(reason, file.errorString()));
+        return IoStatus::failure(name,
+                                 u"%1، وتعذرت إعادة الملف كما كان: %2"_s.arg(
+                                     systemPart(reason), systemPart(file.errorString())));
     }
     return IoStatus::failure(name, reason);
 }

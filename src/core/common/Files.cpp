@@ -64,9 +64,9 @@ bool EnsureFolder(QStringView path, IoStatus *status)
     if (!info.dir().mkdir(info.fileName())) {
         if (status) {
             const QString reason = info.exists()
-                ? QStringLiteral("A file of that name is in the way")
-                : (info.dir().exists() ? QStringLiteral("The folder could not be created")
-                                       : QStringLiteral("The parent folder does not exist"));
+                ? QStringLiteral("يوجد ملف بهذا الاسم في مكان المجلد")
+                : (info.dir().exists() ? QStringLiteral("تعذر إنشاء المجلد")
+                                       : QStringLiteral("المجلد الذي يحتويه غير موجود"));
             *status = IoStatus::failure(cleaned, reason);
         }
         return false;
@@ -103,19 +103,18 @@ IoStatus CheckRegularFile(QStringView path)
     case PathKind::RegularFile:
         return {};
     case PathKind::Folder:
-        return IoStatus::failure(name, QStringLiteral("Is a folder, not a file"));
+        return IoStatus::failure(name, QStringLiteral("هذا مجلد وليس ملفا"));
     case PathKind::Nothing:
         return IoStatus::failure(name,
                                  QFileInfo(name).isSymLink()
-                                     ? QStringLiteral("Is a link to nothing")
-                                     : QStringLiteral("No such file"));
+                                     ? QStringLiteral("رابط إلى ملف غير موجود")
+                                     : QStringLiteral("الملف غير موجود"));
     case PathKind::Device:
     case PathKind::Pipe:
     case PathKind::Other:
         break;
     }
-    return IoStatus::failure(
-        name, QStringLiteral("Is not a regular file (a device, a pipe or a socket)"));
+    return IoStatus::failure(name, QStringLiteral("ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"));
 }
 
 bool WriteAll(QFileDevice &file, QByteArrayView bytes)
@@ -155,7 +154,8 @@ std::optional<QByteArray> ReadBoundedFile(QStringView path, qint64 maxBytes, IoS
         return std::nullopt;
     };
     if (links == Links::Refuse && QFileInfo(name).isSymLink())
-        return failed(IoStatus::failure(name, u"Is a link; it is not read"_s));
+        return failed(
+            IoStatus::failure(name, u"الملف رابط إلى ملف آخر، والبرنامج لا يقرأ عبر رابط"_s));
     if (IoStatus checked = CheckReadableFile(name, maxBytes); !checked)
         return failed(checked);
     QFile file;

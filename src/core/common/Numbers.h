@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include <QStringView>
 #include <cmath>
 #include <concepts>
 #include <limits>
@@ -8,7 +9,7 @@
 
 // A number typed by the user or read from a file may be anything a double holds (5e31, inf, NaN).
 // Casting such a number to a narrower type is undefined behaviour when it does not fit, so every
-// conversion of such a number goes through these.
+// conversion of such a number goes through these. A number written in a list is read here too.
 namespace Kolvo {
 
 // The whole part of the value (the fraction dropped, as a cast drops it), or nothing when the
@@ -36,5 +37,13 @@ inline std::optional<float> ToSingle(double value)
         return std::nullopt;
     return float(value);
 }
+
+// A number as a list or a person writes it: "12.5", "12,50", "1,250.75", "1.250,75"; blanks
+// anywhere are skipped. When both a point and a comma are there, the later one is the decimal
+// mark and the other groups thousands; a comma alone groups thousands when exactly three digits
+// follow it ("1,250"), and is the decimal mark otherwise; several points group thousands. The
+// Arabic digits and separators count as the Western ones ("١٢٫٥" is 12.5). Nothing for a sign, an
+// exponent, text that is not such a number, or one that is not finite.
+std::optional<double> ParseWrittenNumber(QStringView text);
 
 } // namespace Kolvo

@@ -3,136 +3,18 @@
 
 #include "core/common/CodePage1256.h"
 #include "core/common/Files.h"
+#include "core/common/Numbers.h"
 #include "core/common/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString decodeCsv(QByteArrayView bytes, bool &utf8)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    utf8 = !decoder.hasError();
-    // Text that is not valid UTF-8 was saved in the Windows Arabic code page.
-    return utf8 ? text : Kolvo::DecodeCp1256(bytes);
-}
-
-// The separator most used on the first line, quoted parts left out; a comma on a tie.
-QChar detectSeparator(QStringView text)
-{
-    int commas = 0;
-    int semicolons = 0;
-    int tabs = 0;
-    bool quoted = false;
-    for (const QChar ch : text) {
-        if (ch == u'"')
-            quoted = !quoted;
-        else if (!quoted && (ch == u'\n' || ch == u'\r'))
-            break;
-        else if (!quoted && ch == u',')
-            ++commas;
-        else if (!quoted && ch == u';')
-            ++semicolons;
-        else if (!quoted && ch == u'\t')
-            ++tabs;
-    }
-    if (semicolons > commas && semicolons >= tabs)
-        return u';';
-    if (tabs > commas && tabs > semicolons)
-        return u'\t';
-    return u',';
-}
-
-bool allDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar ch : text) {
-        if (ch < u'0' || ch > u'9')
-            return false;
-    }
-    return true;
-}
-
-// Digits with at most one decimal point, read in the C locale; nothing else.
-std::optional<double> plainNumber(QStringView text)
-{
-    const qsizetype point = text.indexOf(u'.');
-    const QStringView whole = point < 0 ? text : text.left(point);
-    const QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
-    if (!allDigits(whole) || (point >= 0 && !allDigits(fraction)))
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// "1,250" and "1,250,000": every group after the first has exactly three digits.
-bool isGrouped(QStringView text, QChar separator)
-{
-    const QList<QStringView> groups = text.split(separator);
-    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3)
-        return false;
-    for (qsizetype i = 1; i < groups.size(); ++i) {
-        if (groups[i].size() != 3)
-            return false;
-    }
-    return true;
-}
-
-std::optional<double> parseNumber(QStringView input)
-{
-    QString text;
-    for (const QChar ch : input) {
-        if (ch.isSpace())
-            continue;
-        // A list typed on an Arabic keyboard writes its numbers with the Arabic digits and
-        // separators; the Arabic comma stands where a comma would.
-        if (ch == u'\u066C' || ch == u'\u060C')
-            text.append(u',');
-        else
-            text.append(Kolvo::WesternNumberChar(ch));
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    const qsizetype dot = text.lastIndexOf(u'.');
-    const qsizetype comma = text.lastIndexOf(u',');
-    if (dot >= 0 && comma >= 0) {
-        // Both: the later one is the decimal mark, the other groups thousands.
-        const QChar decimal = dot > comma ? u'.' : u',';
-        const QChar grouping = dot > comma ? u',' : u'.';
-        const qsizetype mark = qMax(dot, comma);
-        if (!isGrouped(QStringView(text).left(mark), grouping))
-            return std::nullopt;
-        text.remove(grouping);
-        if (decimal == u',')
-            text.replace(u',', u'.');
-    } else if (comma >= 0) {
-        if (isGrouped(text, u','))
-            text.remove(u',');
-        else if (text.count(u',') == 1)
-            text.replace(u',', u'.');
-        else
-            return std::nullopt;
-    } else if (dot >= 0 && text.count(u'.') > 1) {
-        if (!isGrouped(text, u'.'))
-            return std::nullopt;
-        text.remove(u'.');
-    }
-    return plainNumber(text);
-}
 
 QString cell(const QStringList &row, int column)
 {
@@ -177,7 +59,7 @@ QHash<QString, QList<int>> catalogueByName(const DrugStore &Drugs)
 
 // Walks the data rows with their line numbers, blank rows left out.
 template <typename Visit>
-void forEachRow(const CsvTable &table, bool firstRowHeadings, CsvImportSummary &summary,
+void forEachRow(const Kolvo::CsvTable &table, bool firstRowHeadings, CsvImportSummary &summary,
                 const CsvMapping &mapping, Visit visit)
 {
     for (qsizetype i = firstRowHeadings ? 1 : 0; i < table.rows.size(); ++i) {
@@ -241,81 +123,7 @@ private:
 
 } // namespace
 
-CsvTable ParseCsv(QByteArrayView bytes)
-{
-    CsvTable table;
-    const QString text = decodeCsv(bytes, table.utf8);
-    table.separator = detectSeparator(text);
-
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    int line = 1;
-    int rowLine = 1;
-    qint64 cells = 0;
-    const auto endField = [&] {
-        row.append(field);
-        field.clear();
-        fieldStarted = false;
-        if (row.size() > MaxCsvFields && table.tooWideLine == 0)
-            table.tooWideLine = rowLine;
-        if (++cells > MaxCsvCells && table.tooLongLine == 0)
-            table.tooLongLine = rowLine;
-    };
-    const auto endRow = [&] {
-        endField();
-        table.rows.append(row);
-        table.lines.append(rowLine);
-        row.clear();
-    };
-    const auto stopped = [&] { return table.tooWideLine != 0 || table.tooLongLine != 0; };
-    for (qsizetype i = 0; i < text.size() && !stopped(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field.append(u'"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (ch == u'\n' || (ch == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
-                    ++line;
-                field.append(ch);
-            }
-        } else if (ch == u'"' && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (ch == table.separator) {
-            endField();
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endRow();
-            ++line;
-            rowLine = line;
-        } else {
-            field.append(ch);
-            fieldStarted = true;
-        }
-    }
-    if (!stopped() && (fieldStarted || !field.isEmpty() || !row.isEmpty()))
-        endRow();
-    if (stopped()) {
-        // The rows end before the one the parse stopped in, which endRow may have added when it
-        // ended the line.
-        const int stopLine = table.tooWideLine != 0 ? table.tooWideLine : table.tooLongLine;
-        while (!table.lines.isEmpty() && table.lines.last() >= stopLine) {
-            table.rows.removeLast();
-            table.lines.removeLast();
-        }
-    }
-    return table;
-}
-
-IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
+IoStatus ReadDrugCsvFile(const QString &path, Kolvo::CsvTable &table)
 {
     if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
         return status;
@@ -330,19 +138,19 @@ IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
     const std::optional<QByteArray> bytes = Kolvo::ReadBoundedFile(path, MaxCsvFileBytes, &read);
     if (!bytes)
         return read;
-    CsvTable parsed = ParseCsv(*bytes);
+    Kolvo::CsvTable parsed = Kolvo::ParseCsv(*bytes);
     if (parsed.tooWideLine != 0) {
         return IoStatus::failure(
             path,
             u"السطر %1 فيه أكثر من %2 حقل، وقائمة الأدوية أعمدتها قليلة: الملف ليس قائمة أدوية، أو فاصل الحقول فيه غير الفاصلة والفاصلة المنقوطة وعلامة الجدولة."_s
                 .arg(Kolvo::LeftToRight(QString::number(parsed.tooWideLine)),
-                     Kolvo::LeftToRight(QString::number(MaxCsvFields))));
+                     Kolvo::LeftToRight(QString::number(Kolvo::MaxCsvFields))));
     }
     if (parsed.tooLongLine != 0) {
         return IoStatus::failure(
             path,
             u"الملف فيه أكثر من %1 حقل حتى السطر %2، وهذا أكثر مما تحمله قائمة أدوية: الملف ليس قائمة أدوية، أو فيه أسطر فارغة كثيرة."_s
-                .arg(Kolvo::LeftToRight(QString::number(MaxCsvCells)),
+                .arg(Kolvo::LeftToRight(QString::number(Kolvo::MaxCsvCells)),
                      Kolvo::LeftToRight(QString::number(parsed.tooLongLine))));
     }
     table = std::move(parsed);
@@ -351,7 +159,7 @@ IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table)
 
 std::optional<float> ParseCsvPrice(QStringView text)
 {
-    const std::optional<double> value = parseNumber(text);
+    const std::optional<double> value = Kolvo::ParseWrittenNumber(text);
     if (!value || *value > 1e8)
         return std::nullopt;
     return float(*value);
@@ -359,7 +167,7 @@ std::optional<float> ParseCsvPrice(QStringView text)
 
 std::optional<qint16> ParseCsvUnits(QStringView text)
 {
-    const std::optional<double> value = parseNumber(text);
+    const std::optional<double> value = Kolvo::ParseWrittenNumber(text);
     if (!value || *value > 32767 || std::floor(*value) != *value)
         return std::nullopt;
     return qint16(*value);
@@ -412,7 +220,15 @@ QString DrugNameKey(QStringView name)
     return storedNameKey(name, decltype(DrugRecord::TradeName)::Width);
 }
 
-CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
+qsizetype CsvRowsRead(const Kolvo::CsvTable &table, bool firstRowHeadings)
+{
+    qsizetype rows = 0;
+    for (qsizetype i = firstRowHeadings ? 1 : 0; i < table.rows.size(); ++i)
+        rows += isBlankRow(table.rows[i]) ? 0 : 1;
+    return rows;
+}
+
+CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const Kolvo::CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings)
 {
     CsvImportSummary summary;
@@ -448,8 +264,8 @@ CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
     return summary;
 }
 
-CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
-                                 bool firstRowHeadings)
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const Kolvo::CsvTable &table,
+                                 const CsvMapping &mapping, bool firstRowHeadings)
 {
     CsvImportSummary summary;
     if (mapping[CsvField::TradeName] < 0)

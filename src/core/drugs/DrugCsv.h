@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/Csv.h"
 #include "core/common/IoStatus.h"
 #include "core/drugs/DrugRecord.h"
 
@@ -11,38 +12,17 @@
 #include <array>
 #include <optional>
 
-// Drug lists and price lists received as spreadsheets saved as CSV: UTF-8 (with or without a
-// byte-order mark) or code page 1256; fields separated by commas, semicolons or tabs; quoted
-// fields may hold separators, doubled quotes and line breaks.
-struct CsvTable
-{
-    QList<QStringList> rows;
-    QList<int> lines; // the line of the file (from 1) on which each row starts
-    QChar separator = u',';
-    bool utf8 = true;
-    // The line on which a row of more than MaxCsvFields fields starts; 0 when there is none. The
-    // parse stops there, so the rows end before it.
-    int tooWideLine = 0;
-    // The line on which the file passed MaxCsvCells fields in all; 0 when it did not. The parse
-    // stops there too.
-    int tooLongLine = 0;
-};
+// Drug lists and price lists received as spreadsheets saved as CSV (read by Kolvo::ParseCsv):
+// which column holds which drug field, the prices and units in them, and what an import makes of
+// the rows.
 
-// A drug list has a few columns; a row with more fields than this is no drug list (or is read
-// with the wrong separator), and its fields would only fill the memory and the screen.
-constexpr int MaxCsvFields = 1000;
 // A list of the catalogue's 20000 drugs takes a few megabytes; this leaves room for many more
 // columns and rows than any drug list has.
 constexpr qint64 MaxCsvFileBytes = 64LL * 1024 * 1024;
-// The catalogue's 20000 drugs with a hundred columns each. The size limit alone does not bound
-// the memory: a file of commas or of empty lines is a field for every byte.
-constexpr qint64 MaxCsvCells = 2'000'000;
-
-CsvTable ParseCsv(QByteArrayView bytes);
 
 // Reads and parses a drug list: a regular file of at most MaxCsvFileBytes whose rows each have at
-// most MaxCsvFields fields. A failure names the file and says why in Arabic.
-IoStatus ReadDrugCsvFile(const QString &path, CsvTable &table);
+// most Kolvo::MaxCsvFields fields. A failure names the file and says why in Arabic.
+IoStatus ReadDrugCsvFile(const QString &path, Kolvo::CsvTable &table);
 
 // A price as written in a list or typed in the catalogue editor: "12.5", "12,50", "1,250.75",
 // "1.250,75"; a comma followed by exactly three digits groups thousands. The Arabic digits and
@@ -96,16 +76,20 @@ struct CsvImportSummary
     bool changed() const { return updated > 0 || added > 0; }
 };
 
+// The rows an import reads: all but the heading row (when the first row holds the headings) and
+// blank rows.
+qsizetype CsvRowsRead(const Kolvo::CsvTable &table, bool firstRowHeadings);
+
 // Sets the price of every drug whose trade name matches a row. The first row naming a drug
 // decides its price; later rows naming it count as duplicates, or as long names when their names
 // differ from the first row's past the field's width.
-CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const CsvTable &table,
+CsvImportSummary UpdatePricesFromCsv(DrugStore &Drugs, const Kolvo::CsvTable &table,
                                      const CsvMapping &mapping, bool firstRowHeadings);
 // Puts every row whose trade name is not in the catalogue into the lowest free record: names and
 // texts in upper case, cut to the field widths, with no alternative. The reserved bytes of the slot
 // stay.
-CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const CsvTable &table, const CsvMapping &mapping,
-                                 bool firstRowHeadings);
+CsvImportSummary AddDrugsFromCsv(DrugStore &Drugs, const Kolvo::CsvTable &table,
+                                 const CsvMapping &mapping, bool firstRowHeadings);
 
 // The summary as the user reads it, in Arabic.
 QString CsvSummaryText(const CsvImportSummary &summary, bool prices);

@@ -59,7 +59,7 @@ QString Locate(const QString &executableFolder)
     return {};
 }
 
-IoStatus Read(const QString &path, CsvTable &table)
+IoStatus Read(const QString &path, Kolvo::CsvTable &table)
 {
     IoStatus read;
     const std::optional<QByteArray> compressed
@@ -72,7 +72,7 @@ IoStatus Read(const QString &path, CsvTable &table)
     const QByteArray bytes = qUncompress(*compressed);
     if (bytes.isEmpty())
         return IoStatus::failure(path, u"الملف تالف: تعذر فك ضغطه."_s);
-    CsvTable parsed = ParseCsv(bytes);
+    Kolvo::CsvTable parsed = Kolvo::ParseCsv(bytes);
     if (parsed.tooWideLine != 0 || parsed.tooLongLine != 0 || parsed.rows.size() < 2)
         return IoStatus::failure(path, u"الملف ليس قائمة الأدوية المرفقة بالبرنامج."_s);
     table = std::move(parsed);
@@ -98,7 +98,7 @@ QStringList TierCaptions()
             u"وأدوية الأورام التي يصفها الأخصائي"_s};
 }
 
-CsvTable InPrescribingOrder(const CsvTable &table)
+Kolvo::CsvTable InPrescribingOrder(const Kolvo::CsvTable &table)
 {
     if (table.rows.isEmpty())
         return table;
@@ -115,7 +115,7 @@ CsvTable InPrescribingOrder(const CsvTable &table)
         return Tier(cell(table.rows[a], drugClass), cell(table.rows[a], route))
             < Tier(cell(table.rows[b], drugClass), cell(table.rows[b], route));
     });
-    CsvTable ordered = table;
+    Kolvo::CsvTable ordered = table;
     ordered.rows.resize(1);
     ordered.lines.resize(1);
     for (const qsizetype i : order) {
@@ -125,7 +125,7 @@ CsvTable InPrescribingOrder(const CsvTable &table)
     return ordered;
 }
 
-CsvMapping Mapping(const CsvTable &table)
+CsvMapping Mapping(const Kolvo::CsvTable &table)
 {
     CsvMapping mapping;
     if (table.rows.isEmpty())

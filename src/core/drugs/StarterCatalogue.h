@@ -22,7 +22,7 @@ inline const QString FileName = QStringLiteral("egyptian-drugs.csv.qz");
 QString Locate(const QString &executableFolder);
 
 // Reads, uncompresses and parses the list; a failure names the file and says why.
-IoStatus Read(const QString &path, CsvTable &table);
+IoStatus Read(const QString &path, Kolvo::CsvTable &table);
 
 // The catalogue holds 20,000 drugs, fewer than the list: the products a general clinic
 // prescribes come first. Tier 0: medicines; 1: products the list gives no class; 2: skin, hair,
@@ -33,10 +33,10 @@ int Tier(QStringView drugClass, QStringView route);
 QStringList TierCaptions();
 
 // The table with its heading row first, then its rows by tier, each tier in the list's order.
-CsvTable InPrescribingOrder(const CsvTable &table);
+Kolvo::CsvTable InPrescribingOrder(const Kolvo::CsvTable &table);
 
 // The columns of the catalogue's fields, found by the list's headings: trade name, generic name,
 // company, price and pharmacology (from the drug class). No column where a heading is missing.
-CsvMapping Mapping(const CsvTable &table);
+CsvMapping Mapping(const Kolvo::CsvTable &table);
 
 } // namespace StarterCatalogue

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/drugs/DrugImport.h"
 
-#include "core/app/BackupTree.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Csv.h"
 #include "core/common/Text.h"
@@ -10,6 +9,7 @@
 #include "core/drugs/StarterCatalogue.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/Pointer.h"
+#include "screens/drugs/CatalogueCommit.h"
 #include "screens/drugs/FormCsvImport.h"
 
 #include <QApplication>
@@ -40,55 +40,7 @@ QString chooseDrugEyeFile(QWidget *parent, const QString &desktopFolder)
         QStringLiteral("DEB.Dll (*.dll *.Dll *.DLL);;كل الملفات (*)"));
 }
 
-// Where the copies of the old catalogue are, as they really are.
-QString copiesText(const CatalogueReplacement &replaced)
-{
-    if (replaced.backupPath.isEmpty())
-        return QString();
-    if (!replaced.treePath.isEmpty()) {
-        QString text
-            = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة في مجلد النسخ "
-                             "الاحتياطية:\n%1\nوبجانب قائمة الأدوية حتى الاستيراد "
-                             "التالي:\n%2")
-                  .arg(MessageBox::path(replaced.treePath), MessageBox::path(replaced.backupPath));
-        if (!replaced.keptBeside.isEmpty()) {
-            text += QStringLiteral("\nوتعذر نقل %1 نسخة أقدم إلى مجلد النسخ الاحتياطية، فبقيت "
-                                   "بجانب قائمة الأدوية.")
-                        .arg(Kolvo::LeftToRight(QString::number(replaced.keptBeside.size())));
-        }
-        return text;
-    }
-    const IoStatus &tree = replaced.treeStatus;
-    QString text = QStringLiteral("\nنسخة من قائمة الأدوية السابقة محفوظة بجانبها:\n%1\n")
-                       .arg(MessageBox::path(replaced.backupPath))
-        + MessageBox::failureText(QStringLiteral("ولم يمكن حفظها في مجلد النسخ الاحتياطية"), tree);
-    text += replaced.keptBeside.isEmpty()
-        ? QStringLiteral("\nستبقى بجانب قائمة الأدوية، وتنقل إلى مجلد النسخ الاحتياطية عند "
-                         "الاستيراد التالي.")
-        : QStringLiteral("\nستبقى هي و%1 نسخة أقدم بجانب قائمة الأدوية، وتنقل إلى مجلد النسخ "
-                         "الاحتياطية عند الاستيراد التالي.")
-              .arg(Kolvo::LeftToRight(QString::number(replaced.keptBeside.size())));
-    return text;
-}
-
 } // namespace
-
-bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
-                     const QString &doneText)
-{
-    Kolvo::ShowHourglass();
-    const CatalogueReplacement replaced = ReplaceDrugCatalogue(
-        state.Drugs, std::move(next), state.clock.now(), Backup::CatalogueFolder(state));
-    Kolvo::ShowArrow();
-    if (!replaced.status) {
-        MessageBox::showFailure(parent, QStringLiteral("لم يتم الاستيراد: تعذرت كتابة الملف"),
-                                replaced.status,
-                                QStringLiteral("قائمة الأدوية كما كانت دون أي تغيير."));
-        return false;
-    }
-    MessageBox::show(parent, doneText + copiesText(replaced), MessageBox::Icon::Information);
-    return true;
-}
 
 bool ImportDrugEye(ProgramState &state, QWidget *parent, const QString &desktopFolder)
 {
@@ -169,7 +121,7 @@ namespace {
 const QString NotAddedFileName = QStringLiteral("drugs-not-added.csv");
 
 // The shipped list, read; nothing after telling the user why.
-std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
+std::optional<Kolvo::CsvTable> starterList(const ProgramState &state, QWidget *parent)
 {
     if (state.StarterCataloguePath.isEmpty()) {
         MessageBox::show(parent,
@@ -177,7 +129,7 @@ std::optional<CsvTable> starterList(const ProgramState &state, QWidget *parent)
                          MessageBox::Icon::Information);
         return std::nullopt;
     }
-    CsvTable table;
+    Kolvo::CsvTable table;
     Kolvo::ShowHourglass();
     const IoStatus read = StarterCatalogue::Read(state.StarterCataloguePath, table);
     Kolvo::ShowArrow();
@@ -196,7 +148,7 @@ QString count(qsizetype n)
 
 // The rows that found no free record, with the list's headings, as a table the clinic can open;
 // the sentence that names it, or why it could not be written.
-QString writeNotAdded(const ProgramState &state, const CsvTable &table,
+QString writeNotAdded(const ProgramState &state, const Kolvo::CsvTable &table,
                       const QList<int> &notFittingLines)
 {
     if (notFittingLines.isEmpty())
@@ -222,7 +174,7 @@ QString writeNotAdded(const ProgramState &state, const CsvTable &table,
 
 bool FillFromStarterList(ProgramState &state, QWidget *parent)
 {
-    const std::optional<CsvTable> table = starterList(state, parent);
+    const std::optional<Kolvo::CsvTable> table = starterList(state, parent);
     if (!table)
         return false;
     const CsvMapping mapping = StarterCatalogue::Mapping(*table);
@@ -255,7 +207,7 @@ bool FillFromStarterList(ProgramState &state, QWidget *parent)
 
 bool UpdatePricesFromStarterList(ProgramState &state, QWidget *parent)
 {
-    const std::optional<CsvTable> table = starterList(state, parent);
+    const std::optional<Kolvo::CsvTable> table = starterList(state, parent);
     if (!table)
         return false;
     DrugStore next = state.Drugs;

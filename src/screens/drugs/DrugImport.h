@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/common/Files.h"
-#include "core/drugs/DrugRecord.h"
 
 #include <QString>
 
@@ -26,9 +25,3 @@ bool FillFromStarterList(ProgramState &state, QWidget *parent);
 // Sets the prices of the drugs that the shipped list names, after asking. True when the
 // catalogue changed.
 bool UpdatePricesFromStarterList(ProgramState &state, QWidget *parent);
-
-// Makes next (a changed copy of the catalogue) the catalogue: keeps a dated copy of the old file,
-// writes the new one in one step and tells the user the outcome, adding doneText on success.
-// True when the catalogue was replaced.
-bool CommitCatalogue(ProgramState &state, QWidget *parent, DrugStore &&next,
-                     const QString &doneText);

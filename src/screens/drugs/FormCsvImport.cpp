@@ -9,7 +9,7 @@
 #include "screens/common/Labutton.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
-#include "screens/drugs/DrugImport.h"
+#include "screens/drugs/CatalogueCommit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,18 +27,9 @@ namespace {
 constexpr int PreviewRows = 20;
 constexpr int PreviewColumns = 50;
 
-bool isBlankRow(const QStringList &row)
-{
-    for (const QString &field : row) {
-        if (!field.trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *parent)
+FormCsvImport::FormCsvImport(ProgramState &state, Kolvo::CsvTable table, QWidget *parent)
     : QDialog(parent)
     , m_state(state)
     , m_table(std::move(table))
@@ -113,7 +104,7 @@ FormCsvImport::FormCsvImport(ProgramState &state, CsvTable table, QWidget *paren
 
 bool FormCsvImport::Run(ProgramState &state, QWidget *parent, const QString &path)
 {
-    CsvTable table;
+    Kolvo::CsvTable table;
     if (const IoStatus status = ReadDrugCsvFile(path, table); !status) {
         MessageBox::showFailure(parent, QStringLiteral("تعذرت قراءة الملف"),
                                 IoStatus::failure(path, status.reason()));
@@ -153,10 +144,7 @@ QStringList FormCsvImport::columnHeadings() const
 
 void FormCsvImport::fillCaption()
 {
-    // The rows the import reads: the heading row and blank rows are none of them.
-    qsizetype rows = 0;
-    for (qsizetype r = m_headings->isChecked() ? 1 : 0; r < m_table.rows.size(); ++r)
-        rows += isBlankRow(m_table.rows[r]) ? 0 : 1;
+    const qsizetype rows = CsvRowsRead(m_table, m_headings->isChecked());
     QString shown = QStringLiteral("أول صفوف الملف (%1 صف، الترميز %2)")
                         .arg(Kolvo::LeftToRight(QString::number(rows)),
                              Kolvo::LeftToRight(m_table.utf8 ? QStringLiteral("UTF-8")

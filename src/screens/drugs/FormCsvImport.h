@@ -20,7 +20,7 @@ class FormCsvImport : public QDialog
 {
     Q_OBJECT
 public:
-    FormCsvImport(ProgramState &state, CsvTable table, QWidget *parent = nullptr);
+    FormCsvImport(ProgramState &state, Kolvo::CsvTable table, QWidget *parent = nullptr);
 
     // Reads the file and shows the screen; tells the user when the file cannot be read. True when
     // the catalogue was replaced.
@@ -42,7 +42,7 @@ private:
     QStringList columnHeadings() const;
 
     ProgramState &m_state;
-    CsvTable m_table;
+    Kolvo::CsvTable m_table;
     int m_columns = 0;
     QCheckBox *m_headings;
     QTableWidget *m_preview;

@@ -292,7 +292,7 @@ void TestAccounts::csvRoundTrips()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(Kolvo::ParseCsv(bytes), rows);
+    QCOMPARE(Kolvo::ParseCsv(bytes).rows, rows);
 }
 
 void TestAccounts::csvKeepsFormulasFromRunning_data()
@@ -319,12 +319,10 @@ void TestAccounts::csvKeepsFormulasFromRunning()
     QFETCH(QString, written);
     QCOMPARE(Kolvo::CsvCell(cell), written);
     // A reader gets the cell back, as text where it would have been a formula.
-    const QList<QStringList> back = Kolvo::ParseCsv(Kolvo::CsvDocument({{cell, u"x"_s}}));
+    const QList<QStringList> back = Kolvo::ParseCsv(Kolvo::CsvDocument({{cell, u"x"_s}})).rows;
     QCOMPARE(back.size(), 1);
     QCOMPARE(back[0][0], written.startsWith(u"\"'"_s) ? u'\'' + cell : cell);
     QCOMPARE(back[0][1], u"x"_s);
-    // The catalogue's import reads the program's own CSV the same way.
-    QCOMPARE(ParseCsv(Kolvo::CsvDocument({{cell, u"x"_s}})).rows, back);
 }
 
 void TestAccounts::csvFileFailureNamesTheFile()

@@ -158,12 +158,12 @@ void TestFiles::onlyRegularFilesPassTheCheck_data()
     QTest::newRow("regular file") << u"file"_s << QString() << PathKind::RegularFile;
     QTest::newRow("link to a regular file")
         << u"link to file"_s << QString() << PathKind::RegularFile;
-    QTest::newRow("folder") << u"folder"_s << u"Is a folder, not a file"_s << PathKind::Folder;
-    QTest::newRow("nothing") << u"missing"_s << u"No such file"_s << PathKind::Nothing;
+    QTest::newRow("folder") << u"folder"_s << u"هذا مجلد وليس ملفا"_s << PathKind::Folder;
+    QTest::newRow("nothing") << u"missing"_s << u"الملف غير موجود"_s << PathKind::Nothing;
     QTest::newRow("dangling link")
-        << u"dangling link"_s << u"Is a link to nothing"_s << PathKind::Nothing;
+        << u"dangling link"_s << u"رابط إلى ملف غير موجود"_s << PathKind::Nothing;
 #ifdef Q_OS_UNIX
-    const QString notRegular = u"Is not a regular file (a device, a pipe or a socket)"_s;
+    const QString notRegular = u"ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"_s;
     QTest::newRow("link to /dev/zero") << u"/dev/zero"_s << notRegular << PathKind::Device;
     QTest::newRow("link to /dev/urandom") << u"/dev/urandom"_s << notRegular << PathKind::Device;
     QTest::newRow("pipe") << u"pipe"_s << notRegular << PathKind::Pipe;
@@ -351,18 +351,16 @@ void TestFiles::writerRefusesWhatIsNotAPlainFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    const QString link
-        = u"Is a link; the program writes only its own regular files, never through a link"_s;
+    const QString link = u"الملف رابط إلى ملف آخر، والبرنامج لا يكتب عبر رابط أبدا"_s;
     for (const bool atTemporary : {false, true}) {
         const char *where = atTemporary ? "temporary name: " : "target: ";
         QTest::addRow("%slink to a file outside", where) << atTemporary << u"link"_s << link;
         QTest::addRow("%sdangling link", where) << atTemporary << u"dangling"_s << link;
-        QTest::addRow("%sfolder", where)
-            << atTemporary << u"folder"_s << u"Is a folder, not a file"_s;
+        QTest::addRow("%sfolder", where) << atTemporary << u"folder"_s << u"هذا مجلد وليس ملفا"_s;
 #ifdef Q_OS_UNIX
         QTest::addRow("%slink to /dev/null", where) << atTemporary << u"/dev/null"_s << link;
-        QTest::addRow("%spipe", where) << atTemporary << u"pipe"_s
-                                       << u"Is not a regular file (a device, a pipe or a socket)"_s;
+        QTest::addRow("%spipe", where)
+            << atTemporary << u"pipe"_s << u"ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"_s;
 #endif
     }
 }

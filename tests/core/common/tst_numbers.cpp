@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+using namespace Kolvo;
+using namespace Qt::StringLiterals;
+
 class TestNumbers : public QObject
 {
     Q_OBJECT
@@ -13,6 +16,8 @@ private slots:
     void toInteger();
     void toSingle_data();
     void toSingle();
+    void writtenNumber_data();
+    void writtenNumber();
 };
 
 void TestNumbers::toInteger_data()
@@ -71,6 +76,37 @@ void TestNumbers::toSingle()
     QCOMPARE(single.has_value(), fits);
     if (single)
         QCOMPARE(*single, float(value));
+}
+
+void TestNumbers::writtenNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected"); // -1: not a number
+    // Past any price's bound, and with the digits an Arabic keyboard types.
+    QTest::newRow("large") << u"1,000,000,000"_s << 1e9;
+    QTest::newRow("points group") << u"1.250.000"_s << 1250000.0;
+    QTest::newRow("comma then point") << u"1,250.75"_s << 1250.75;
+    QTest::newRow("blanks inside") << u"1 250,5"_s << 1250.5;
+    QTest::newRow("Arabic digits and separators")
+        << u"\u0661\u066C\u0662\u0665\u0660\u066B\u0665"_s << 1250.5;
+    QTest::newRow("group not of three") << u"1,25,0"_s << -1.0;
+    QTest::newRow("point grouped wrongly") << u"12.50,5"_s << -1.0;
+    QTest::newRow("sign") << u"+5"_s << -1.0;
+    QTest::newRow("exponent") << u"1e5"_s << -1.0;
+    QTest::newRow("blanks only") << u" \t"_s << -1.0;
+    QTest::newRow("point alone") << u"."_s << -1.0;
+    QTest::newRow("infinite") << (u"9"_s.repeated(400)) << -1.0;
+}
+
+void TestNumbers::writtenNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    const std::optional<double> value = ParseWrittenNumber(text);
+    if (expected < 0)
+        QVERIFY2(!value, qPrintable(QString::number(value.value_or(0))));
+    else
+        QCOMPARE(value, std::optional<double>(expected));
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -43,13 +43,10 @@ class TestDrugCsv : public QObject
 {
     Q_OBJECT
 private slots:
-    void parse_data();
-    void parse();
     void prices_data();
     void prices();
     void units_data();
     void units();
-    void wideRowEndsTheParse();
     void readingRefusesWhatIsNoDrugList_data();
     void readingRefusesWhatIsNoDrugList();
     void addPutsNewDrugsInFreeSlots();
@@ -63,61 +60,6 @@ private slots:
     void realListFillsTheCatalogueOnce();
     void realListTellsRepeatsFromLongNames();
 };
-
-void TestDrugCsv::parse_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<Rows>("rows");
-    QTest::addColumn<QList<int>>("lines");
-    QTest::addColumn<bool>("utf8");
-    QTest::newRow("quoted comma") << QByteArray("a,\"b,c\",d\r\ne,f,g\r\n")
-                                  << Rows{{u"a"_s, u"b,c"_s, u"d"_s}, {u"e"_s, u"f"_s, u"g"_s}}
-                                  << QList<int>{1, 2} << true;
-    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",x")
-                                    << Rows{{u"say \"hi\""_s, u"x"_s}} << QList<int>{1} << true;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,price\n")
-                                     << Rows{{u"name"_s, u"price"_s}} << QList<int>{1} << true;
-    QTest::newRow("semicolons") << QByteArray("a;12,50;d\n") << Rows{{u"a"_s, u"12,50"_s, u"d"_s}}
-                                << QList<int>{1} << true;
-    QTest::newRow("line break in quotes")
-        << QByteArray("\"one\ntwo\",x\ny,z\n") << Rows{{u"one\ntwo"_s, u"x"_s}, {u"y"_s, u"z"_s}}
-        << QList<int>{1, 3} << true;
-    QTest::newRow("code page 1256")
-        << QByteArray("\xC8\xC7\xD1\xC7,1\n") << Rows{{u"\u0628\u0627\u0631\u0627"_s, u"1"_s}}
-        << QList<int>{1} << false;
-    QTest::newRow("utf-8 arabic") << QByteArray("\xD8\xA8\xD8\xA7,1")
-                                  << Rows{{u"\u0628\u0627"_s, u"1"_s}} << QList<int>{1} << true;
-    QTest::newRow("empty fields") << QByteArray("a,,\n") << Rows{{u"a"_s, u""_s, u""_s}}
-                                  << QList<int>{1} << true;
-}
-
-void TestDrugCsv::parse()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(Rows, rows);
-    QFETCH(QList<int>, lines);
-    QFETCH(bool, utf8);
-    const CsvTable table = ParseCsv(bytes);
-    QCOMPARE(table.rows, rows);
-    QCOMPARE(table.lines, lines);
-    QCOMPARE(table.utf8, utf8);
-}
-
-void TestDrugCsv::wideRowEndsTheParse()
-{
-    // The rows before the wide one are kept; the wide one and all after it are not parsed.
-    const QByteArray wide
-        = QByteArray("a,1\n\"quoted\nfield\",2\n") + QByteArray(1000, ',') + "\nb,3\n";
-    const CsvTable table = ParseCsv(wide);
-    QCOMPARE(table.tooWideLine, 4);
-    QCOMPARE(table.rows, (Rows{{u"a"_s, u"1"_s}, {u"quoted\nfield"_s, u"2"_s}}));
-    QCOMPARE(table.lines, (QList<int>{1, 2}));
-    // 1000 fields are still a row; the last row needs no line end to count as wide.
-    QCOMPARE(ParseCsv(QByteArray(999, ',') + "\n").tooWideLine, 0);
-    QCOMPARE(ParseCsv(QByteArray(999, ',') + "\n").rows.first().size(), MaxCsvFields);
-    QCOMPARE(ParseCsv("x\n" + QByteArray(1000, ',')).tooWideLine, 2);
-    QCOMPARE(ParseCsv("x\n" + QByteArray(1000, ',')).rows.size(), 1);
-}
 
 void TestDrugCsv::readingRefusesWhatIsNoDrugList_data()
 {
@@ -140,9 +82,9 @@ void TestDrugCsv::readingRefusesWhatIsNoDrugList_data()
     QTest::newRow("a million and one rows of two fields") << u"many"_s
                                                           << u"السطر \u2066"
                                                              "1000001\u2069"_s;
-    QTest::newRow("a folder") << u"folder"_s << u"folder"_s;
-    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
-    QTest::newRow("a pipe") << u"pipe"_s << u"not a regular file"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"مجلد"_s;
+    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"ليس ملفا عاديا"_s;
+    QTest::newRow("a pipe") << u"pipe"_s << u"ليس ملفا عاديا"_s;
 }
 
 void TestDrugCsv::readingRefusesWhatIsNoDrugList()
@@ -176,7 +118,7 @@ void TestDrugCsv::readingRefusesWhatIsNoDrugList()
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 #endif
     }
-    CsvTable table;
+    Kolvo::CsvTable table;
     table.rows = {{u"untouched"_s}};
     const IoStatus status = ReadDrugCsvFile(path, table);
     if (reason.isEmpty()) {
@@ -263,16 +205,16 @@ void TestDrugCsv::addPutsNewDrugsInFreeSlots()
     std::memset(reinterpret_cast<char *>(&Drugs[2]) + Reserved1, 0x5A, 1000);
     const QByteArray before2(reinterpret_cast<const char *>(&Drugs[2]), DrugLength);
 
-    const CsvTable table = ParseCsv("name;price;generic;units\n"
-                                    "panadol   500;20,5;x;1\n"
-                                    "New drug;12,50;paracetamol;20\n"
-                                    "NEW  DRUG;3;;\n"
-                                    ";5;;\n"
-                                    "Other;abc;;\n"
-                                    "Short\n"
-                                    "\n"
-                                    "Third;;;\n"
-                                    "Bad units;1;;2.5\n");
+    const Kolvo::CsvTable table = Kolvo::ParseCsv("name;price;generic;units\n"
+                                                  "panadol   500;20,5;x;1\n"
+                                                  "New drug;12,50;paracetamol;20\n"
+                                                  "NEW  DRUG;3;;\n"
+                                                  ";5;;\n"
+                                                  "Other;abc;;\n"
+                                                  "Short\n"
+                                                  "\n"
+                                                  "Third;;;\n"
+                                                  "Bad units;1;;2.5\n");
     const CsvImportSummary summary = AddDrugsFromCsv(Drugs, table, mapping(0, 1, 2, 3), true);
     QCOMPARE(summary.added, 2);
     QCOMPARE(summary.duplicates, 2);
@@ -296,7 +238,7 @@ void TestDrugCsv::addStopsWhenTheCatalogueIsFull()
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
     small[1].TradeName.setText(u"A");
-    const CsvTable table = ParseCsv("B,1\nC,2\nD,3\nC,4\n");
+    const Kolvo::CsvTable table = Kolvo::ParseCsv("B,1\nC,2\nD,3\nC,4\n");
     const CsvImportSummary summary = AddDrugsFromCsv(small, table, mapping(0, 1), false);
     QCOMPARE(summary.added, 1);
     QCOMPARE(summary.notFitting, 2);
@@ -311,8 +253,8 @@ void TestDrugCsv::nameOfNulsIsNoName()
     // has a letter only past the field's 50 characters.
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
-    const CsvTable table
-        = ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14) + QByteArray(50, '\0') + "C,3,Y\nB,2,X\n");
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(QByteArray("\0\0,1,GENERIC\n", 14)
+                                                  + QByteArray(50, '\0') + "C,3,Y\nB,2,X\n");
     CsvMapping columns = mapping(0, 1, 2);
     const CsvImportSummary added = AddDrugsFromCsv(small, table, columns, false);
     QCOMPARE(added.added, 1);
@@ -334,13 +276,13 @@ void TestDrugCsv::storedNameIsFoundAgain()
     // added the drug again and its prices found nothing.
     TestProgram program;
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 2);
-    const CsvTable table = ParseCsv(QByteArray("ta \0 o,1\n", 9));
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(QByteArray("ta \0 o,1\n", 9));
     QCOMPARE(AddDrugsFromCsv(small, table, mapping(0, 1), false).added, 1);
     const CsvImportSummary again = AddDrugsFromCsv(small, table, mapping(0, 1), false);
     QCOMPARE(again.added, 0);
     QCOMPARE(again.duplicates, 1);
-    const CsvImportSummary prices
-        = UpdatePricesFromCsv(small, ParseCsv(QByteArray("TA \0 O,5\n", 9)), mapping(0, 1), false);
+    const CsvImportSummary prices = UpdatePricesFromCsv(
+        small, Kolvo::ParseCsv(QByteArray("TA \0 O,5\n", 9)), mapping(0, 1), false);
     QCOMPARE(prices.updated, 1);
     QCOMPARE(small[1].Price.value(), 5.f);
 }
@@ -354,12 +296,12 @@ void TestDrugCsv::updateChangesOnlyMatchingPrices()
     Drugs[2].TradeName.setText(u"SAME");
     Drugs[2].Price.setValue(4.25f);
     Drugs[5].TradeName.setText(u"PANADOL 500"); // a second drug of that name changes too
-    const CsvTable table = ParseCsv("\xEF\xBB\xBFname,price\r\n"
-                                    "panadol  500,\"11,5\"\r\n"
-                                    "PANADOL 500,99\r\n"
-                                    "Missing,4\r\n"
-                                    "same,4.25\r\n"
-                                    "same too,\r\n");
+    const Kolvo::CsvTable table = Kolvo::ParseCsv("\xEF\xBB\xBFname,price\r\n"
+                                                  "panadol  500,\"11,5\"\r\n"
+                                                  "PANADOL 500,99\r\n"
+                                                  "Missing,4\r\n"
+                                                  "same,4.25\r\n"
+                                                  "same too,\r\n");
     const CsvImportSummary summary = UpdatePricesFromCsv(Drugs, table, mapping(0, 1), true);
     QCOMPARE(summary.updated, 2);
     QCOMPARE(summary.unchanged, 1);
@@ -379,7 +321,7 @@ void TestDrugCsv::realListFillsTheCatalogueOnce()
     QFile file(realList());
     if (!file.open(QIODevice::ReadOnly))
         QSKIP("the Egyptian drug list is not beside the project");
-    const CsvTable table = ParseCsv(file.readAll());
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(file.readAll());
     QCOMPARE(table.rows.size(), 25071);
     TestProgram program;
     DrugStore &Drugs = program.state->Drugs;
@@ -449,7 +391,7 @@ void TestDrugCsv::repeatsAndLongNamesAreCountedApart()
     DrugStore small(program.state->folders.dataFile(u"Small.vorq"_s), 20);
     small[1].TradeName.setText(u"KNOWN"_s);
     small[2].TradeName.setText(u"DEXTROSE 5% & SODIUM CHLORIDE 0.9% (OTSUKA) I.V. INF. 250 ML"_s);
-    const CsvTable table = ParseCsv(rows);
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(rows);
     const CsvImportSummary summary = prices ? UpdatePricesFromCsv(small, table, mapping(0, 1), true)
                                             : AddDrugsFromCsv(small, table, mapping(0, 1), true);
     QCOMPARE(summary.duplicates, duplicates);
@@ -504,7 +446,7 @@ void TestDrugCsv::realListTellsRepeatsFromLongNames()
     QFile file(realList());
     if (!file.open(QIODevice::ReadOnly))
         QSKIP("the Egyptian drug list is not beside the project");
-    const CsvTable table = ParseCsv(file.readAll());
+    const Kolvo::CsvTable table = Kolvo::ParseCsv(file.readAll());
     // Counted here without the import's code: a row repeats when its whole name (spaces
     // collapsed, letter case ignored) came before; it is a long name when only its first 50
     // characters did.

@@ -163,7 +163,7 @@ void TestDrugEditing::untouchedDrugSavesUnchanged()
         columns[CsvField::GenericName] = 2;
         columns[CsvField::Company] = 3;
         columns[CsvField::Price] = 6;
-        AddDrugsFromCsv(Drugs, ParseCsv(file.readAll()), columns, true);
+        AddDrugsFromCsv(Drugs, Kolvo::ParseCsv(file.readAll()), columns, true);
         for (int n = 1; n <= Drugs.capacity(); ++n)
             records << bytesOf(Drugs[n]);
     } else {

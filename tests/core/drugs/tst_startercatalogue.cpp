@@ -66,23 +66,23 @@ void TestStarterCatalogue::tiers()
 // The shipped copy is the publisher's file, byte for byte once uncompressed.
 void TestStarterCatalogue::shippedListIsThePublishersList()
 {
-    CsvTable shipped;
+    Kolvo::CsvTable shipped;
     const IoStatus read = StarterCatalogue::Read(shippedList(), shipped);
     QVERIFY2(read.ok(), qPrintable(read.reason()));
     QCOMPARE(shipped.rows.size(), 25071);
     QFile real(realList());
     if (!real.open(QIODevice::ReadOnly))
         QSKIP("the Egyptian drug list is not beside the project");
-    const CsvTable expected = ParseCsv(real.readAll());
+    const Kolvo::CsvTable expected = Kolvo::ParseCsv(real.readAll());
     QCOMPARE(shipped.rows, expected.rows);
     QCOMPARE(shipped.lines, expected.lines);
 }
 
 void TestStarterCatalogue::fillingAnEmptyCatalogueKeepsMedicinesFirst()
 {
-    CsvTable shipped;
+    Kolvo::CsvTable shipped;
     QVERIFY(StarterCatalogue::Read(shippedList(), shipped).ok());
-    const CsvTable ordered = StarterCatalogue::InPrescribingOrder(shipped);
+    const Kolvo::CsvTable ordered = StarterCatalogue::InPrescribingOrder(shipped);
     QCOMPARE(ordered.rows.first(), shipped.rows.first());
     QCOMPARE(ordered.rows.size(), shipped.rows.size());
     TestProgram program;
@@ -155,7 +155,7 @@ void TestStarterCatalogue::fileThatIsNoListIsRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    CsvTable table;
+    Kolvo::CsvTable table;
     table.rows = {{u"untouched"_s}};
     const IoStatus read = StarterCatalogue::Read(path, table);
     QVERIFY(!read.ok());

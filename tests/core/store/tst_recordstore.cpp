@@ -254,7 +254,7 @@ void TestRecordStore::failedWriteIsReportedAndMemoryKept()
         QVERIFY(!status.reason().isEmpty());
     }
     // Nothing is written through a link: here a device behind it would lose every record.
-    QVERIFY(store.saveOne(1).reason().startsWith(u"Is a link"_s));
+    QVERIFY(store.saveOne(1).reason().startsWith(u"الملف رابط"_s));
     QCOMPARE(store[1].Key.text(), u"typed"_s);
 }
 

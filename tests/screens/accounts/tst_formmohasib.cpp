@@ -279,7 +279,7 @@ void TestFormMohasib::exportsTheListForSpreadsheets()
              qPrintable(offered));
     QVERIFY(script.finished());
     QVERIFY(messages.texts.isEmpty());
-    const QList<QStringList> rows = Kolvo::ParseCsv(readWholeFile(path));
+    const QList<QStringList> rows = Kolvo::ParseCsv(readWholeFile(path)).rows;
     QCOMPARE(rows, Accounts::CsvRows(m_screen->listing()));
     QCOMPARE(rows[1],
              (QStringList{u"2"_s, u"2024-03-15"_s, u"منى عادل"_s, u"د. هاني سمير"_s, u"14"_s}));

@@ -332,8 +332,8 @@ void TestFormMain::unreadableStoreEndsTheStart_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    const QString folder = u"Is a folder, not a file"_s;
-    const QString device = u"Is not a regular file (a device, a pipe or a socket)"_s;
+    const QString folder = u"هذا مجلد وليس ملفا"_s;
+    const QString device = u"ليس ملفا عاديا (جهاز أو أنبوب أو مقبس)"_s;
     // In the order of the start-up loads.
     const QStringList files{u"PI.PCL"_s, u"Remede.vorq"_s, u"Presc.vorq"_s, u"pat.vorq"_s,
                             u"doctor.vorq"_s};
@@ -530,7 +530,7 @@ void TestFormMain::emptyCatalogueIsOfferedTheShippedList()
              qPrintable(messages.texts.last()));
     QFile left(notAdded);
     QVERIFY(left.open(QIODevice::ReadOnly));
-    const QList<QStringList> rows = Kolvo::ParseCsv(left.readAll());
+    const QList<QStringList> rows = Kolvo::ParseCsv(left.readAll()).rows;
     QCOMPARE(rows.first().first(), u"commercial_name_en"_s);
     QVERIFY(rows.size() > 5000);
     QVERIFY2(messages.texts.last().contains(u"\u2066"_s + QString::number(rows.size() - 1)

@@ -518,7 +518,7 @@ void TestEveryWriter::refusesAndKeepsTheOldBytes()
         break;
     case Condition::LinkAtTarget:
     case Condition::LinkAtTemporary:
-        reason = u"Is a link"_s;
+        reason = u"الملف رابط"_s;
         break;
     }
     QVERIFY2(status.reason().contains(reason), qPrintable(status.reason()));

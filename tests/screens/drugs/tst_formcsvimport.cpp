@@ -61,9 +61,10 @@ void TestFormCsvImport::cleanup()
 void TestFormCsvImport::eachKindOfFileKeepsItsColumns()
 {
     // Two suppliers' price lists, used by turns: the second once wiped the first one's choice.
-    const CsvTable first = ParseCsv("code;price;name\n1;\"12,5\";panadol\n");
-    const CsvTable second = ParseCsv("Drug,Maker,Cost\nbrufen,Abbott,20\n");
-    const auto update = [this](const CsvTable &table, const QList<std::pair<QString, int>> &boxes) {
+    const Kolvo::CsvTable first = Kolvo::ParseCsv("code;price;name\n1;\"12,5\";panadol\n");
+    const Kolvo::CsvTable second = Kolvo::ParseCsv("Drug,Maker,Cost\nbrufen,Abbott,20\n");
+    const auto update = [this](const Kolvo::CsvTable &table,
+                               const QList<std::pair<QString, int>> &boxes) {
         FormCsvImport screen(*m_program->state, table);
         for (const auto &[box, column] : boxes)
             choose(screen, box, column);
@@ -90,8 +91,8 @@ void TestFormCsvImport::eachKindOfFileKeepsItsColumns()
 
 void TestFormCsvImport::columnHeadedWithAFieldCaptionIsChosen()
 {
-    const CsvTable table
-        = ParseCsv(u"رقم, الاسم التجاري ,السعر,الشركة\n1,panadol,12,gsk\n"_s.toUtf8());
+    const Kolvo::CsvTable table
+        = Kolvo::ParseCsv(u"رقم, الاسم التجاري ,السعر,الشركة\n1,panadol,12,gsk\n"_s.toUtf8());
     FormCsvImport screen(*m_program->state, table);
     QCOMPARE(screen.mapping()[CsvField::TradeName], 1);
     QCOMPARE(screen.mapping()[CsvField::Price], 2);
@@ -119,7 +120,7 @@ void TestFormCsvImport::captionCountsTheDataRows()
     QFETCH(QByteArray, bytes);
     QFETCH(int, withHeadings);
     QFETCH(int, withoutHeadings);
-    FormCsvImport screen(*m_program->state, ParseCsv(bytes));
+    FormCsvImport screen(*m_program->state, Kolvo::ParseCsv(bytes));
     auto *caption = screen.findChild<QLabel *>(u"LblPreview"_s);
     QVERIFY(caption);
     const auto rows = [](int count) {
@@ -151,7 +152,7 @@ void TestFormCsvImport::doneMessageNamesWhereTheCopiesAre()
     if (!treeWritable)
         QVERIFY(writeWholeFile(state.backupRoot + u"Quorvel_backup"_s, "in the way"));
 
-    FormCsvImport screen(state, ParseCsv("name\nPanadol\n"));
+    FormCsvImport screen(state, Kolvo::ParseCsv("name\nPanadol\n"));
     choose(screen, u"CmbTradeName"_s, 0);
     MessageBox::Recorder messages;
     messages.answers = {true};
@@ -183,7 +184,7 @@ void TestFormCsvImport::doneMessageNamesWhereTheCopiesAre()
 // reached from the keyboard.
 void TestFormCsvImport::tabLeavesThePreview()
 {
-    FormCsvImport screen(*m_program->state, ParseCsv("name,price\na,1\nb,2\n"));
+    FormCsvImport screen(*m_program->state, Kolvo::ParseCsv("name,price\na,1\nb,2\n"));
     screen.show();
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
@@ -213,7 +214,7 @@ void TestFormCsvImport::leavingWithoutAnImportChangesNothing()
     Drugs[1].TradeName.setText(u"PANADOL"_s);
     QVERIFY(SaveDrug(Drugs, 1).ok());
     const QByteArray catalogue = readWholeFile(Drugs.path());
-    FormCsvImport screen(*m_program->state, ParseCsv("name,price\npanadol,12\nbrufen,20\n"));
+    FormCsvImport screen(*m_program->state, Kolvo::ParseCsv("name,price\npanadol,12\nbrufen,20\n"));
     screen.show();
     choose(screen, u"CmbTradeName"_s, 0);
     choose(screen, u"CmbPrice"_s, 1);

@@ -658,7 +658,8 @@ void TestFormDrugsEditor::drugEyeImportRefusesABadFileAndAFailedWrite()
 
 void TestFormDrugsEditor::csvScreenUpdatesPricesAndRemembersColumns()
 {
-    const CsvTable table = ParseCsv("code;price;name\n1;\"120,5\";augmentin 1gm\n2;3;unknown\n");
+    const Kolvo::CsvTable table
+        = Kolvo::ParseCsv("code;price;name\n1;\"120,5\";augmentin 1gm\n2;3;unknown\n");
     {
         FormCsvImport screen(*m_program->state, table);
         auto *name = screen.findChild<QComboBox *>(u"CmbTradeName"_s);
@@ -676,7 +677,7 @@ void TestFormDrugsEditor::csvScreenUpdatesPricesAndRemembersColumns()
     QCOMPARE(storedRecord(2).mid(Price, 4), RecordFixture(4).single(0, 97.5f).bytes());
 
     // The same headings in another order find their columns again.
-    const CsvTable next = ParseCsv("name;code;price\nx;1;2\n");
+    const Kolvo::CsvTable next = Kolvo::ParseCsv("name;code;price\nx;1;2\n");
     FormCsvImport screen(*m_program->state, next);
     QCOMPARE(screen.mapping()[CsvField::TradeName], 0);
     QCOMPARE(screen.mapping()[CsvField::Price], 2);
@@ -694,7 +695,7 @@ void TestFormDrugsEditor::csvPreviewShowsTheBeginningOfAWideFile()
             row << (r == 0 ? u"h%1"_s.arg(c) : u"%1-%2"_s.arg(r).arg(c));
         bytes += row.join(u',').toUtf8() + '\n';
     }
-    FormCsvImport screen(*m_program->state, ParseCsv(bytes));
+    FormCsvImport screen(*m_program->state, Kolvo::ParseCsv(bytes));
     auto *preview = screen.findChild<QTableWidget *>(u"GridPreview"_s);
     QCOMPARE(preview->columnCount(), 50);
     QCOMPARE(preview->rowCount(), 20);
