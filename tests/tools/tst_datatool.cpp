@@ -293,7 +293,7 @@ void TestDataTool::csvCellsAreNeverFormulas()
     QCOMPARE(m_out.split(u"\r\n"_s).value(1), u"1,Mona,01012345678,"_s + cell + u",,,"_s);
     // The address reads back whole, after the apostrophe when it has one.
     const QString stored = QString::fromLatin1(address);
-    QCOMPARE(Kolvo::ParseCsv(m_out.toUtf8()).value(1).value(3),
+    QCOMPARE(Kolvo::ParseCsv(m_out.toUtf8()).rows.value(1).value(3),
              cell.contains(u'\'') ? u'\'' + stored : stored);
 
     // Numbers stay numbers: a negative price is not turned into text.
@@ -322,7 +322,7 @@ void TestDataTool::csvCellsReadBackWhole()
     QCOMPARE(run({u"export"_s, u"doctors"_s}), 0);
     QVERIFY2(m_out.contains(u"\r\n1,\"Hany; Samir\",01222222222,"_s), qPrintable(m_out));
     QVERIFY(m_out.contains(u"\r\n2,\"Sami\tAdel\",01233333333,,,\"0233334444;0233335555\"\r\n"_s));
-    const QList<QStringList> rows = Kolvo::ParseCsv(m_out.toUtf8());
+    const QList<QStringList> rows = Kolvo::ParseCsv(m_out.toUtf8()).rows;
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[1], (QStringList{u"1"_s, u"Hany; Samir"_s, u"01222222222"_s, {}, {}, {}}));
     QCOMPARE(rows[2],

@@ -65,6 +65,11 @@ QString MessageBox::path(const QString &path)
 
 bool MessageBox::ask(QWidget *parent, const QString &text)
 {
+    return ask(parent, text, QStringLiteral("نعم"), QStringLiteral("لا"));
+}
+
+bool MessageBox::ask(QWidget *parent, const QString &text, const QString &yes, const QString &no)
+{
     if (s_recorder) {
         s_recorder->texts.append(text);
         s_recorder->icons.append(Icon::Plain);
@@ -74,7 +79,7 @@ bool MessageBox::ask(QWidget *parent, const QString &text)
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("نعم"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("لا"));
+    box.button(QMessageBox::Yes)->setText(yes);
+    box.button(QMessageBox::No)->setText(no);
     return box.exec() == QMessageBox::Yes;
 }

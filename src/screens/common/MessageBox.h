@@ -26,6 +26,8 @@ public:
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
     // A Yes/No question; true for Yes. No is the default button.
     static bool ask(QWidget *parent, const QString &text);
+    // The same question with its own captions for Yes and No.
+    static bool ask(QWidget *parent, const QString &text, const QString &yes, const QString &no);
     // A file or folder as a message names it: the system's separators, kept left to right as one
     // piece inside the right-to-left message, so that its slashes stay where they belong.
     static QString path(const QString &path);

@@ -5,6 +5,8 @@
 #include "core/common/Files.h"
 #include "core/common/Numbers.h"
 #include "core/drugs/ModDrugs.h"
+#include "core/people/ModPatient.h"
+#include "core/prescription/DuplicateTherapy.h"
 #include "core/prescription/PrescriptionCommands.h"
 #include "core/prescription/PrescriptionEdit.h"
 #include "core/prescription/PrescriptionView.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -176,6 +179,7 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     printAction->setShortcut(QKeySequence::Print);
     QAction *pdfAction = print->addAction(QStringLiteral("حفظ كملف PDF"));
     pdfAction->setObjectName(QStringLiteral("mnuPrint_pdf"));
+    Kolvo::OpenMenusWithF10(menuBar());
 
     connect(previousButton, &Labutton::clicked, this, &FormWritePresc::previous);
     connect(nextButton, &Labutton::clicked, this, &FormWritePresc::next);
@@ -238,6 +242,72 @@ void FormWritePresc::showLines()
     }
 }
 
+namespace {
+
+// One finding as the warning and the grid's mark word it; names and numbers kept left to right.
+QString DescribeMatch(const DuplicateTherapy::Match &match, const DrugStore &drugs,
+                      const PrescriptionRecord &record)
+{
+    const QString ingredient = Kolvo::LeftToRight(match.ingredient);
+    if (match.line == 0) {
+        return QStringLiteral("يشترك في %1 مع %2 من أدوية المريض المزمنة")
+            .arg(ingredient, Kolvo::LeftToRight(match.chronicItem));
+    }
+    const DrugRecord *other = DrugAt(drugs, record.DrugNo[match.line].value());
+    return QStringLiteral("يشترك في %1 مع السطر %2 (%3)")
+        .arg(ingredient, Kolvo::LeftToRight(QString::number(match.line)),
+             Kolvo::LeftToRight(other ? other->TradeName.text() : QString()));
+}
+
+} // namespace
+
+bool FormWritePresc::duplicateChecksOn() const
+{
+    return m_state.Settings.flag(ProgramSettings::DuplicateTherapyChecks, true);
+}
+
+QString FormWritePresc::chronicDrugs(const PrescriptionRecord &record) const
+{
+    const int patient = PatientNumberByMobile(m_state.PatientTable, record.PatientMobile.text());
+    return m_state.PatientTable.isRecordNumber(patient)
+        ? m_state.PatientTable[patient].ChronicDrugs.text()
+        : QString();
+}
+
+bool FormWritePresc::acceptDuplicates(const QString &drugName, const QStringList &findings)
+{
+    if (findings.isEmpty())
+        return true;
+    return MessageBox::ask(this,
+                           QStringLiteral("تنبيه: %1\n%2\nهل تضيفه رغم ذلك؟")
+                               .arg(Kolvo::LeftToRight(drugName), findings.join(u'\n')),
+                           QStringLiteral("أضف رغم ذلك"), QStringLiteral("إلغاء"));
+}
+
+void FormWritePresc::markDuplicates(int n)
+{
+    const PrescriptionRecord *record = m_state.PrescriptionTable.record(n);
+    if (!record || !duplicateChecksOn())
+        return;
+    const QString chronic = chronicDrugs(*record);
+    for (int line = 1; line <= DrugLines; ++line) {
+        QTableWidgetItem *item
+            = m_grid->item(PrescriptionLinesModel::rowOf(line), PrescriptionLinesModel::Drug);
+        if (!item)
+            continue;
+        QStringList findings;
+        for (const DuplicateTherapy::Match &match :
+             DuplicateTherapy::FindForLine(*record, m_state.Drugs, chronic, line))
+            findings.append(DescribeMatch(match, m_state.Drugs, *record));
+        if (findings.isEmpty())
+            continue;
+        const QString why = QStringLiteral("تنبيه: ") + findings.join(QStringLiteral("؛ "));
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setToolTip(why);
+        item->setData(Qt::AccessibleDescriptionRole, why);
+    }
+}
+
 void FormWritePresc::SHOW_PRRR(int n)
 {
     const PrescriptionRecord *record = m_state.PrescriptionTable.record(n);
@@ -250,6 +320,7 @@ void FormWritePresc::SHOW_PRRR(int n)
     const PrescriptionView view = DescribePrescription(m_state, n);
     m_lines->show(view);
     showLines();
+    markDuplicates(n);
     m_patientMobile->setText(view.patientMobile);
     m_patientName->setText(view.patientName);
     m_doctor->setText(view.doctorName);
@@ -383,6 +454,15 @@ void FormWritePresc::addDrug()
     const DrugRecord *drug = DrugAt(m_state.Drugs, d);
     if (!drug)
         return;
+    if (duplicateChecksOn()) {
+        const PrescriptionRecord &record = m_state.PrescriptionTable[n];
+        QStringList findings;
+        for (const DuplicateTherapy::Match &match :
+             DuplicateTherapy::Find(record, m_state.Drugs, chronicDrugs(record), d))
+            findings.append(DescribeMatch(match, m_state.Drugs, record));
+        if (!acceptDuplicates(drug->TradeName.text(), findings))
+            return;
+    }
     if (drug->Alternative.isEmpty()) {
         const int a = FFFDS::Ask(m_state, this,
                                  QStringLiteral("Select alternative to  ") + drug->TradeName.text())
@@ -534,6 +614,31 @@ void FormWritePresc::loadTemplate()
     const std::optional<QString> name = FormPreSaved::Ask(m_state, this);
     if (!name)
         return;
+    if (duplicateChecksOn() && !name->isEmpty()) {
+        // The template's lines are compared as they would stand, before anything is stored.
+        PrescriptionRecord loaded = m_state.PrescriptionTable[current()];
+        PrescriptionRecord buffer = m_state.TemplateBuffer;
+        if (Templates::Load(buffer, loaded, m_state.folders.PreSaved, *name)) {
+            const QString chronic = chronicDrugs(loaded);
+            QStringList findings;
+            for (int line = 1; line <= DrugLines; ++line) {
+                const DrugRecord *drug = DrugAt(m_state.Drugs, loaded.DrugNo[line].value());
+                for (const DuplicateTherapy::Match &match :
+                     DuplicateTherapy::FindForLine(loaded, m_state.Drugs, chronic, line)) {
+                    // Two lines sharing an ingredient are told once, from the first.
+                    if (match.line != 0 && match.line < line)
+                        continue;
+                    findings.append(
+                        QStringLiteral("السطر %1 (%2) %3")
+                            .arg(Kolvo::LeftToRight(QString::number(line)),
+                                 Kolvo::LeftToRight(drug ? drug->TradeName.text() : QString()),
+                                 DescribeMatch(match, m_state.Drugs, loaded)));
+                }
+            }
+            if (!acceptDuplicates(*name, findings))
+                return;
+        }
+    }
     showResult(PrescriptionCommands::LoadTemplate(m_state.PrescriptionTable, m_state.TemplateBuffer,
                                                   current(), m_state.folders.PreSaved, *name));
 }

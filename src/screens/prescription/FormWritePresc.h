@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 struct CommandResult;
+struct PrescriptionRecord;
 
 // The prescription screen: one prescription at a time, created, filled and frozen here. Every
 // instance has its own current number; all of them share the one prescription table.
@@ -29,6 +30,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The patient's chronic-drugs list, empty when the checks are off or the patient unknown.
+    QString chronicDrugs(const PrescriptionRecord &record) const;
+    bool duplicateChecksOn() const;
+    // The warning about what a drug shares with other lines or the chronic list; true when
+    // there is nothing to warn of or the user adds it anyway.
+    bool acceptDuplicates(const QString &drugName, const QStringList &findings);
+    // Marks the grid's lines that share an ingredient with another line or the chronic list.
+    void markDuplicates(int n);
     // Rereads the prescription table; false (and the user told) when the file cannot be read.
     bool reloadTable();
     void previous();
