@@ -141,6 +141,7 @@ private slots:
     void failedFreezeCanBeTriedAgain();
     void amountsASingleCannotHoldAreRefused();
     void imagesFolderBelongsToTheSerialNumber();
+    void sharedIngredientIsAskedAboutAndMarked();
 
 private:
     FormWritePresc *openFromMenu();
@@ -731,6 +732,66 @@ void TestFormWritePresc::imagesFolderBelongsToTheSerialNumber()
         QVERIFY2(messages.texts[0].contains(MessageBox::path(QDir::cleanPath(folder))),
                  qPrintable(messages.texts[0]));
     }
+}
+
+// Panadol and Adol are both paracetamol, and the patient takes Panadol every day.
+void TestFormWritePresc::sharedIngredientIsAskedAboutAndMarked()
+{
+    for (int d = 1; d <= m_state->Drugs.capacity() && d <= 4; ++d) {
+        if (m_state->Drugs[d].TradeName.text().endsWith(u"500"_s))
+            m_state->Drugs[d].GenericName.setText(u"PARACETAMOL"_s);
+    }
+    newScript();
+    addDrug(u"panadol"_s, u"1 x 3"_s);
+    QCOMPARE(cell(1, 1), u"PANADOL 500"_s);
+    const QByteArray firstLine = record(1);
+
+    // Cancel stores nothing: no dose asked, no line, no byte.
+    MessageBox::Recorder messages;
+    ModalScript cancelled;
+    cancelled.then<FFFDS>(searchDrug(u"adol"_s));
+    runScript(cancelled, [this] { click(u"CustomButton4"_s); });
+    const QString warning = u"تنبيه: \u2066ADOL 500\u2069\n"
+                            u"يشترك في \u2066PARACETAMOL\u2069 مع السطر \u20661\u2069 "
+                            u"(\u2066PANADOL 500\u2069)\nهل تضيفه رغم ذلك؟"_s;
+    QCOMPARE(messages.texts, QStringList{warning});
+    QCOMPARE(cell(2, 1), QString());
+    QCOMPARE(record(1), firstLine);
+
+    // Added anyway, the line is stored as any other, and both lines carry the mark.
+    messages.answers = {true};
+    addDrug(u"adol"_s, u"1 x 2"_s);
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(cell(2, 1), u"ADOL 500"_s);
+    QCOMPARE(cell(2, 3), u"1 x 2"_s);
+    QVERIFY(record(1) != firstLine);
+    for (int row : {1, 2}) {
+        const QTableWidgetItem *item = grid()->item(row, 1);
+        QVERIFY(!item->icon().isNull());
+        QCOMPARE(item->toolTip(), item->data(Qt::AccessibleDescriptionRole).toString());
+        QVERIFY2(item->toolTip().contains(u"\u2066PARACETAMOL\u2069"_s),
+                 qPrintable(item->toolTip()));
+    }
+
+    // The patient's chronic list speaks for itself.
+    m_state->PatientTable[1].ChronicDrugs.setText(u" PANADOL 500 "_s);
+    messages.answers = {false};
+    ModalScript chronic;
+    chronic.then<FFFDS>(searchDrug(u"panadol"_s));
+    runScript(chronic, [this] { click(u"CustomButton4"_s); });
+    QVERIFY2(
+        messages.texts.last().contains(u"مع \u2066PANADOL 500\u2069 من أدوية المريض المزمنة"_s),
+        qPrintable(messages.texts.last()));
+    QCOMPARE(cell(3, 1), QString());
+
+    // Switched off in the control panel: no question, no mark.
+    QVERIFY(m_state->Settings.setFlag(ProgramSettings::DuplicateTherapyChecks, false).ok());
+    const qsizetype asked = messages.texts.size();
+    addDrug(u"panadol"_s, u"1 x 1"_s);
+    QCOMPARE(messages.texts.size(), asked);
+    QCOMPARE(cell(3, 1), u"PANADOL 500"_s);
+    QVERIFY(grid()->item(1, 1)->icon().isNull());
+    QCOMPARE(grid()->item(1, 1)->toolTip(), QString());
 }
 
 QTEST_MAIN(TestFormWritePresc)
