@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileBytes.h"
 #include "core/app/ProgramSettings.h"
 
 #include <QDir>
@@ -7,23 +8,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class TestProgramSettings : public QObject
 {
@@ -53,10 +37,10 @@ void TestProgramSettings::savedFlagIsReadByTheNextRun()
     ProgramSettings first(path);
     QVERIFY(first.load().ok());
     QVERIFY(first.setFlag(ProgramSettings::DuplicateTherapyChecks, false).ok());
-    QCOMPARE(bytesOf(path), "DuplicateTherapyChecks=0\r\n");
+    QCOMPARE(fileBytes(path), "DuplicateTherapyChecks=0\r\n");
     QVERIFY(first.setFlag(ProgramSettings::DuplicateTherapyChecks, true).ok());
     QVERIFY(first.setFlag(ProgramSettings::DuplicateTherapyChecks, false).ok());
-    QCOMPARE(bytesOf(path), "DuplicateTherapyChecks=0\r\n");
+    QCOMPARE(fileBytes(path), "DuplicateTherapyChecks=0\r\n");
 
     ProgramSettings next(path);
     QVERIFY(next.load().ok());
@@ -67,14 +51,15 @@ void TestProgramSettings::linesOfAnotherVersionSurviveASave()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Quorvel.ini"_s);
-    put(path, "; chosen at the reception PC\nHost = 10.0.0.5\nDuplicateTherapyChecks=yes\n");
+    writeFileBytes(path,
+                   "; chosen at the reception PC\nHost = 10.0.0.5\nDuplicateTherapyChecks=yes\n");
     ProgramSettings settings(path);
     QVERIFY(settings.load().ok());
     QCOMPARE(settings.value(u"Host"), u"10.0.0.5"_s);
     // A value it cannot read as on or off is the default.
     QCOMPARE(settings.flag(ProgramSettings::DuplicateTherapyChecks, true), true);
     QVERIFY(settings.setFlag(ProgramSettings::DuplicateTherapyChecks, false).ok());
-    QCOMPARE(bytesOf(path),
+    QCOMPARE(fileBytes(path),
              "; chosen at the reception PC\r\nHost = 10.0.0.5\r\nDuplicateTherapyChecks=0\r\n");
 }
 
@@ -94,14 +79,14 @@ void TestProgramSettings::failedWriteKeepsSettingAndFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Quorvel.ini"_s);
-    put(path, "DuplicateTherapyChecks=1\r\n");
+    writeFileBytes(path, "DuplicateTherapyChecks=1\r\n");
     ProgramSettings settings(path);
     QVERIFY(settings.load().ok());
     // The new file is written beside the old one first; a folder in its way fails the write.
     QVERIFY(QDir(dir.path()).mkdir(u"Quorvel.ini.new"_s));
     QVERIFY(!settings.setFlag(ProgramSettings::DuplicateTherapyChecks, false).ok());
     QCOMPARE(settings.flag(ProgramSettings::DuplicateTherapyChecks, false), true);
-    QCOMPARE(bytesOf(path), "DuplicateTherapyChecks=1\r\n");
+    QCOMPARE(fileBytes(path), "DuplicateTherapyChecks=1\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProgramSettings)

@@ -42,6 +42,7 @@ private slots:
     void init();
     void cleanup();
     void templateSavedHereLoadsIntoAnotherPrescription();
+    void templateThatBringsASharedIngredientIsAsked();
     void templateNamesThatAreRefused_data();
     void templateNamesThatAreRefused();
     void loadTemplateRefusals();
@@ -173,6 +174,47 @@ void TestTemplatesAndLabs::templateSavedHereLoadsIntoAnotherPrescription()
                  qPrintable(QString::number(offset)));
     }
     QCOMPARE(m_screen->findChild<QLineEdit *>(u"TttClinicalCase"_s)->text(), u"case 1"_s);
+}
+
+// A template whose two lines are both paracetamol is told before it is put in place.
+void TestTemplatesAndLabs::templateThatBringsASharedIngredientIsAsked()
+{
+    m_state->Drugs[1].GenericName.setText(u"PARACETAMOL"_s);
+    m_state->Drugs[2].GenericName.setText(u"PARACETAMOL+CAFFEINE"_s);
+    usePrescription(1, 2);
+    usePrescription(2, 0);
+    m_screen->SHOW_PRRR(1);
+    ModalScript save;
+    save.then<FFFIB>(answerBox(u"Pain"_s));
+    run(save, [this] { trigger(u"mnuTools_template_save"_s); });
+
+    click(u"CustomButton1"_s); // ">"
+    QCOMPARE(m_screen->current(), 2);
+    const QByteArray before = record(2);
+    const QByteArray buffer(reinterpret_cast<const char *>(&m_state->TemplateBuffer), L);
+    auto load = [this] {
+        ModalScript script;
+        script.then<FormPreSaved>(
+            [](FormPreSaved *list) { clickListRow(list->findChild<QListView *>(u"File1"_s), 0); });
+        run(script, [this] { trigger(u"mnuTools_template_load"_s); });
+    };
+    MessageBox::Recorder messages;
+    load();
+    QCOMPARE(messages.texts,
+             QStringList{u"تنبيه: \u2066Pain.rosh\u2069\n"
+                         u"السطر \u20661\u2069 (\u2066DRUG 1\u2069) يشترك في "
+                         u"\u2066PARACETAMOL\u2069 مع السطر \u20662\u2069 (\u2066DRUG 2\u2069)\n"
+                         u"هل تضيفه رغم ذلك؟"_s});
+    QCOMPARE(record(2), before);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&m_state->TemplateBuffer), L), buffer);
+    QCOMPARE(cell(1, 1), QString());
+
+    messages.answers = {true};
+    load();
+    QCOMPARE(messages.texts.size(), 2);
+    QCOMPARE(cell(1, 1), u"DRUG 1"_s);
+    QCOMPARE(cell(2, 1), u"DRUG 2"_s);
+    QVERIFY(record(2) != before);
 }
 
 void TestTemplatesAndLabs::templateNamesThatAreRefused_data()
