@@ -377,6 +377,13 @@ QStringList BrandWords(QStringView text)
     return words;
 }
 
+// The words of a name cut short by its field, marked so that only the same cut meets it.
+QString CutKey(QStringView text)
+{
+    const QString words = Words(text).join(u' ');
+    return words.size() >= 3 ? words + QChar(0x2026) : QString();
+}
+
 bool StartsWith(const QStringList &words, const QStringList &prefix)
 {
     if (prefix.isEmpty() || prefix.size() > words.size() || prefix.front().size() < 3)
@@ -403,10 +410,12 @@ const QSet<QString> &BuiltInNames()
 QList<Ingredient> IngredientsOf(QStringView genericName, bool mayBeCut)
 {
     QList<Ingredient> result;
-    // "+", "/", ",", ";" and "&" separate ingredients; so do the words AND and WITH.
+    // "+", "/", ",", ";" and "&" separate ingredients; so do the words AND and WITH, and a
+    // hyphen between spaces ("CALCIUM - MAGNESIUM"; "ALFA-2A" is one name).
     QString text = genericName.toString().toUpper();
     text.replace(QStringLiteral(" AND "), QStringLiteral("+"));
     text.replace(QStringLiteral(" WITH "), QStringLiteral("+"));
+    text.replace(QStringLiteral(" - "), QStringLiteral("+"));
     const QList<QStringView> parts = SplitAt(text, [](QStringView rest) -> qsizetype {
         const QChar c = rest.front();
         return c == u'+' || c == u',' || c == u';' || c == u'&' || c == u'/' ? 1 : 0;
@@ -424,21 +433,18 @@ QList<Ingredient> IngredientsOf(QStringView genericName, bool mayBeCut)
         const QStringView alias
             = open < 0 ? QStringView() : part.mid(open + 1, close < 0 ? -1 : close - open - 1);
         // A name that fills its field may have lost its end: what was being written when the
-        // field ran out is not a name.
+        // field ran out is no name of its own, but the same cut of the same name in another
+        // drug is the same ingredient ("HUMAN MENOPAUSAL GONADOTROPHIN" fills all 30).
         const bool aliasCut = mayBeCut && last && open >= 0 && close < 0;
         const bool baseCut = mayBeCut && last && open < 0;
         Ingredient ingredient;
         ingredient.shown = base.simplified();
-        if (!baseCut) {
-            const QString key = IngredientKey(base);
-            if (!key.isEmpty())
-                ingredient.keys.append(key);
-        }
-        if (!aliasCut) {
-            const QString key = IngredientKey(alias);
-            if (key.size() >= 3 && !ingredient.keys.contains(key))
-                ingredient.keys.append(key);
-        }
+        const QString baseKey = baseCut ? CutKey(base) : IngredientKey(base);
+        if (!baseKey.isEmpty())
+            ingredient.keys.append(baseKey);
+        const QString aliasKey = aliasCut ? CutKey(alias) : IngredientKey(alias);
+        if (aliasKey.size() >= 3 && !ingredient.keys.contains(aliasKey))
+            ingredient.keys.append(aliasKey);
         if (!ingredient.keys.isEmpty())
             result.append(ingredient);
     }

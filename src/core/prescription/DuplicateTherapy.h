@@ -25,7 +25,7 @@ struct Ingredient
 // The ingredients a generic name lists. Letter case, doses ("1 GM", "500MG"), punctuation and the
 // salt a base comes as ("AMLODIPINE BESYLATE", "DICLOFENAC SODIUM") do not count, so that two
 // brands of one base meet. When the name fills its stored field (filled), what was being written
-// when the field ran out is no name and is left out.
+// when the field ran out meets only the same cut of the same name.
 QList<Ingredient> Ingredients(QStringView genericName, bool filled = false);
 
 // The generic name the check uses for a drug: the catalogue's, or when that is empty the built-in

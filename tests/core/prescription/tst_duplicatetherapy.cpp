@@ -69,6 +69,10 @@ void TestDuplicateTherapy::sharedIngredient_data()
                                  << u"PARACETAMOL"_s;
     QTest::newRow("combination, spaced and with slashes")
         << u"AMLODIPINE / VALSARTAN"_s << u"NEBIVOLOL , VALSARTAN"_s << u"VALSARTAN"_s;
+    QTest::newRow("hyphen between spaces")
+        << u"CALCIUM - MAGNESIUM"_s << u"MAGNESIUM CITRATE"_s << u"MAGNESIUM"_s;
+    QTest::newRow("hyphen inside a name")
+        << u"PEGINTERFERON ALFA-2A"_s << u"PEGINTERFERON ALFA-2B"_s << QString();
     QTest::newRow("other name in parentheses") << u"CHLORPHENIRAMINE+PARACETAMOL(ACETAMINOPHEN)"_s
                                                << u"ACETAMINOPHEN"_s << u"PARACETAMOL"_s;
     QTest::newRow("two salts of one base")
@@ -123,9 +127,15 @@ void TestDuplicateTherapy::nameCutByItsFieldKeepsOnlyWholeIngredients()
              u"PARACETAMOL"_s);
     QCOMPARE(DuplicateTherapy::SharedIngredient(*cold, *drug(u"A 1 TAB"_s, u"A"_s)), QString());
 
-    // The same text when it does not fill the field is whole.
-    QCOMPARE(DuplicateTherapy::Ingredients(u"IRON+VITA"_s).size(), 2);
-    QCOMPARE(DuplicateTherapy::Ingredients(cut, true).size(), 3);
+    // The same cut of the same name is the same ingredient.
+    const QString whole = u"HUMAN MENOPAUSAL GONADOTROPHIN"_s;
+    QCOMPARE(DuplicateTherapy::SharedIngredient(*drug(u"MENOGON 75 I.U."_s, whole),
+                                                *drug(u"MERIONAL 150 I.U."_s, whole)),
+             u"HUMAN MENOPAUSAL GONADOTROPHIN\u2026"_s);
+    QCOMPARE(DuplicateTherapy::SharedIngredient(*tonic, *drug(u"T 30 CAPS."_s, cut)), u"IRON"_s);
+    QCOMPARE(DuplicateTherapy::SharedIngredient(*drug(u"V 1 TAB"_s, u"VITA"_s),
+                                                *drug(u"T 30 CAPS."_s, cut)),
+             QString());
 }
 
 void TestDuplicateTherapy::emptyGenericNameFallsBackToTheBuiltInList()
