@@ -323,12 +323,12 @@ void DuplicateTherapyCheck(benchmark::State &run)
     for (int line = 1; line <= DrugLines; ++line)
         prescription.DrugNo[line].setValue(qint16(line * 1900));
     QString chronic;
-    const QStringList brands = {u"GLUCOPHAGE 500"_s, u"CONCOR 5"_s, u"NORVASC 10"_s,
+    const QStringList brands = {u"GLUCOPHAGE 500"_s, u"CONCOR 5"_s,   u"NORVASC 10"_s,
                                 u"LIPITOR 20"_s,     u"ASPOCID 75"_s, u"NEXIUM 40"_s,
                                 u"ALDACTONE 25"_s,   u"LASIX 40"_s,   u"ZYLORIC 300"_s};
     for (int i = 0; chronic.size() < 300; ++i)
-        chronic = ChronicList::Add(chronic, ChronicList::Item(brands.at(i % brands.size())
-                                                              + QString::number(i)));
+        chronic = ChronicList::Add(
+            chronic, ChronicList::Item(brands.at(i % brands.size()) + QString::number(i)));
     PatientRecord patient{};
     patient.ChronicDrugs.setText(chronic);
     const QString stored = patient.ChronicDrugs.text();
