@@ -76,10 +76,14 @@ void checkSearches(const DrugStore &drugs, const QString &typed, const QString &
 {
     const DrugSearch search(drugs);
     std::vector<int> numbers;
-    checkNumbers(drugs, search.ByTradeName(typed, 0, &numbers), numbers);
-    checkNumbers(drugs, search.ByGenericName(typed, &numbers), numbers);
-    checkNumbers(drugs, search.GenericSubstitutes(typed, &numbers), numbers);
-    checkNumbers(drugs, search.ByNumber(Kolvo::Val(typed), &numbers), numbers);
+    search.ByTradeName(typed, 0, numbers);
+    checkNumbers(drugs, search.ByTradeName(typed), numbers);
+    search.ByGenericName(typed, numbers);
+    checkNumbers(drugs, search.ByGenericName(typed), numbers);
+    search.GenericSubstitutes(typed, numbers);
+    checkNumbers(drugs, search.GenericSubstitutes(typed), numbers);
+    search.ByNumber(Kolvo::Val(typed), numbers);
+    checkNumbers(drugs, search.ByNumber(Kolvo::Val(typed)), numbers);
     const bool typedHeld = encodable(foldHeld(typed));
     auto nameHolds = [](const DrugRecord &d, const QString &t) {
         return containsFolded(d.TradeName.trimmedBytes(), t);
