@@ -438,7 +438,6 @@ QList<Ingredient> IngredientsOf(QStringView genericName, bool mayBeCut)
         const bool aliasCut = mayBeCut && last && open >= 0 && close < 0;
         const bool baseCut = mayBeCut && last && open < 0;
         Ingredient ingredient;
-        ingredient.shown = base.simplified();
         const QString baseKey = baseCut ? CutKey(base) : IngredientKey(base);
         if (!baseKey.isEmpty())
             ingredient.keys.append(baseKey);

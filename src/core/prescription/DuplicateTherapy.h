@@ -13,12 +13,10 @@
 // already gives under another brand, and a drug the patient already takes for a chronic disease.
 namespace DuplicateTherapy {
 
-// One active ingredient of a generic name: the name shown to the user and the cleaned keys it is
-// known by (its name and what parentheses give as another name for it, as in
-// "PARACETAMOL(ACETAMINOPHEN)").
+// One active ingredient of a generic name: the cleaned keys it is known by (its name and what
+// parentheses give as another name for it, as in "PARACETAMOL(ACETAMINOPHEN)").
 struct Ingredient
 {
-    QString shown;
     QStringList keys;
 };
 
