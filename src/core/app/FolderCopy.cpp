@@ -55,16 +55,27 @@ void FolderCopy::collect(const QString &folder, QStringList &files, QStringList 
 
 bool FolderCopy::run(const Progress &progress)
 {
-    if (!QFileInfo(m_source).isDir())
+    m_failure = IoStatus();
+    if (!QFileInfo(m_source).isDir()) {
+        m_failure = IoStatus::failure(m_source, QStringLiteral("المجلد غير موجود"));
         return false;
+    }
     const QString root = m_target + u'/' + QFileInfo(m_source).fileName();
     QStringList files;
     QStringList folders;
     collect(m_source, files, folders);
     const QDir source(m_source);
-    bool complete = QDir().mkpath(root);
+    bool complete = true;
+    const auto makeFolder = [&](const QString &folder) {
+        if (QDir().mkpath(folder))
+            return;
+        if (complete)
+            m_failure = IoStatus::failure(folder, QStringLiteral("تعذر إنشاء المجلد"));
+        complete = false;
+    };
+    makeFolder(root);
     for (const QString &folder : folders)
-        complete = QDir().mkpath(root + u'/' + source.relativeFilePath(folder)) && complete;
+        makeFolder(root + u'/' + source.relativeFilePath(folder));
     if (m_excludedFiles) {
         files.removeIf(
             [&](const QString &file) { return m_excludedFiles(source.relativeFilePath(file)); });
@@ -73,10 +84,16 @@ bool FolderCopy::run(const Progress &progress)
     for (const QString &file : files) {
         const QString target = root + u'/' + source.relativeFilePath(file);
         // The backup replaces its own earlier copy even where it kept a read-only permission.
-        complete = Kolvo::CopyFileSafely(file, target, true, true).ok() && complete;
+        if (const IoStatus copied = Kolvo::CopyFileSafely(file, target, true, true); !copied) {
+            if (complete)
+                m_failure = copied;
+            complete = false;
+        }
         ++done;
-        if (progress && !progress(done, files.size()))
+        if (progress && !progress(done, files.size())) {
+            m_failure = IoStatus::failure(m_target, QStringLiteral("أوقف النسخ قبل اكتماله"));
             return false;
+        }
     }
     return complete;
 }

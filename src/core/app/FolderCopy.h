@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/IoStatus.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +29,9 @@ public:
 
     // True when every file was copied and the copy was not cancelled.
     bool run(const Progress &progress = {});
+    // After a run that returned false: the first file or folder that could not be copied, and
+    // why; or the hour folder with the cancellation. Ok after a complete run.
+    const IoStatus &failure() const { return m_failure; }
 
 private:
     // Every file and every folder below folder, empty folders included.
@@ -37,4 +42,5 @@ private:
     QString m_target;
     QStringList m_excluded;
     std::function<bool(const QString &relativePath)> m_excludedFiles;
+    IoStatus m_failure;
 };

@@ -12,6 +12,7 @@
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
 #include "screens/app/UpdateProgress.h"
+#include "screens/archive/ArchiveCommand.h"
 #include "screens/common/DailyBackup.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/Pointer.h"
@@ -48,7 +49,10 @@ struct Menu
 
 // The main menu in its order; each screen's own code connects to its command by name.
 const std::initializer_list<Menu> MainMenu = {
-    {{u"mnufiles", u"ملف"}, {{u"mnucleardatta", u"تصفية البيانات"}}},
+    {{u"mnufiles", u"ملف"},
+     {{u"mnuArchive", u"أرشفة الروشتات"},
+      {u"mnuRestoreBackup", u"استرجاع نسخة احتياطية"},
+      {u"mnucleardatta", u"تصفية البيانات"}}},
     {{u"mnuPrescreptions", u"الروشته"}, {{u"PrescreptionsWriteone", u"شاشة الروشتات"}}},
     {{u"Printing", u"الطباعة"}, {{u"PrintingSetuppage", u"اعدادات الطباعة"}}},
     {{u"mnuDoctors", u"الطبيب"}, {{u"mnuDoctorsData", u"بيانات الاطباء"}}},
@@ -143,6 +147,8 @@ void FormMain::buildMenu()
             &FormMain::openControlPanel);
     connect(command(QStringLiteral("mnucleardatta")), &QAction::triggered, this,
             &FormMain::clearData);
+    connect(command(QStringLiteral("mnuArchive")), &QAction::triggered, this,
+            [this] { Kolvo::ArchivePrescriptions(m_state, this); });
     connect(command(QStringLiteral("mnuUpdateyourversion")), &QAction::triggered, this,
             &FormMain::updateYourVersion);
     // Every choice opens one more independent screen; it is deleted when closed.

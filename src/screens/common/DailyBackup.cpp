@@ -4,9 +4,12 @@
 #include "core/app/BackupTree.h"
 #include "core/app/FolderCopy.h"
 #include "core/app/ProgramState.h"
+#include "core/common/Files.h"
+#include "core/common/Text.h"
 #include "screens/common/Pointer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProgressDialog>
 
 namespace Kolvo {
@@ -41,6 +44,20 @@ void DailyBackup(const ProgramState &state, QWidget *owner)
     // in the home folder), earlier backups are not copied into the new one.
     FolderCopy copy = Backup::ProgramFolderCopy(state);
     ShellCopyFolder(copy, owner);
+}
+
+IoStatus BackUpBeforeChange(const ProgramState &state, QWidget *owner)
+{
+    if (FolderExists(u"Scripts")) {
+        return IoStatus::failure(
+            QDir::current().filePath(QStringLiteral("Scripts")),
+            QStringLiteral("يوجد مجلد %1 في مجلد التشغيل، ومعه لا تؤخذ نسخة احتياطية")
+                .arg(LeftToRight(u"Scripts")));
+    }
+    FolderCopy copy = Backup::ProgramFolderCopy(state);
+    if (ShellCopyFolder(copy, owner))
+        return IoStatus();
+    return copy.failure();
 }
 
 } // namespace Kolvo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/common/IoStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +21,10 @@ bool ShellCopyFolder(FolderCopy &copy, QWidget *owner);
 // created, a full disk or a cancelled copy leave what was copied so far, and the caller goes on
 // closing or clearing.
 void DailyBackup(const ProgramState &state, QWidget *owner);
+
+// The same backup, taken before a command removes or moves data, which must not go on without it:
+// ok when every file was copied; otherwise which file or folder stopped it and why. A "Scripts"
+// folder in the working folder means no backup is taken at all, which is a failure here.
+IoStatus BackUpBeforeChange(const ProgramState &state, QWidget *owner);
 
 } // namespace Kolvo

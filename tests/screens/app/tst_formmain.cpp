@@ -118,7 +118,8 @@ void TestFormMain::freshStartCreatesImageFoldersAndShowsTheMenu()
                      u"mnuhisabat=ماليات"_s, u"mnusettings=اعدادات"_s, u"mnuUpdate=تحديث"_s}));
     QCOMPARE(
         commands,
-        QStringList({u"mnucleardatta=تصفية البيانات"_s, u"PrescreptionsWriteone=شاشة الروشتات"_s,
+        QStringList({u"mnuArchive=أرشفة الروشتات"_s, u"mnuRestoreBackup=استرجاع نسخة احتياطية"_s,
+                     u"mnucleardatta=تصفية البيانات"_s, u"PrescreptionsWriteone=شاشة الروشتات"_s,
                      u"PrintingSetuppage=اعدادات الطباعة"_s, u"mnuDoctorsData=بيانات الاطباء"_s,
                      u"MNu_Pat_Editor=بيانات المرضي"_s, u"mnuPatientHistory=سجلات المرضي"_s,
                      u"mnuMedicationsEditors=بيانات الادوية"_s, u"mnuhisabatScreen=شاشة الحسابات"_s,
