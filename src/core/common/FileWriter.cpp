@@ -357,4 +357,22 @@ IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes)
     return IoStatus::failure(name, reason);
 }
 
+IoStatus MoveIntoPlace(const QString &staged, const QString &target)
+{
+    const QString from = NormalisePath(staged);
+    const QString to = NormalisePath(target);
+    if (IoStatus status = CheckWriteTarget(from); !status)
+        return status;
+    if (!QFileInfo::exists(from))
+        return IoStatus::failure(from, u"الملف غير موجود"_s);
+    if (IoStatus status = CheckWriteTarget(to); !status)
+        return status;
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    if (error)
+        return IoStatus::failure(to, QString::fromStdString(error.message()));
+    syncFolderOf(to);
+    return {};
+}
+
 } // namespace Kolvo

@@ -85,4 +85,10 @@ IoStatus CopyFileSafely(const QString &source, const QString &target, bool keepP
 // record is loaded at the next start.
 IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes);
 
+// For a change that spans several files and must land whole: each file is first written complete
+// under a staged name of its own (ReplaceFile), and once every one is on the disk each is renamed
+// over its target here. The staged file must be a regular file and the target nothing or a regular
+// file, never a link or a folder; the rename replaces the target in one step and is synced.
+IoStatus MoveIntoPlace(const QString &staged, const QString &target);
+
 } // namespace Kolvo
