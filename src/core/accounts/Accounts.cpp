@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/accounts/Accounts.h"
 
+#include "core/archive/ArchiveShelf.h"
 #include "core/common/Text.h"
 #include "core/people/NamesByMobile.h"
 
@@ -8,8 +9,34 @@
 
 namespace Accounts {
 
+namespace {
+
+// One prescription's line when it counts in the listing.
+template <typename Prescription>
+void addLine(Listing &listing, const Prescription &record, int number, const QString &archive,
+             const NamesByMobile &names, Kolvo::DayNumber first, Kolvo::DayNumber last)
+{
+    const float paid = record.AmountPaid.value();
+    if (paid == 0.0f)
+        return;
+    if (listing.clinic && record.ClinicNo.value() != *listing.clinic)
+        return;
+    const Kolvo::DayNumber day = Kolvo::DateOnly(record.PrescDate.value());
+    // Written this way round, a date that is not a number is outside every range.
+    if (!(day >= first && day <= last))
+        return;
+    const double amount = std::isfinite(paid) ? Kolvo::RoundHalfEven(paid) : 0.0;
+    listing.lines.append({number, names.patientName(record.PatientMobile),
+                          names.doctorName(record.DoctorMobile), amount,
+                          std::isfinite(paid) ? AmountText(amount) : QString(),
+                          listing.from.addDays(qint64(day - first)), archive});
+    listing.total += amount;
+}
+
+} // namespace
+
 Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobile &names,
-                  QDate from, QDate to, std::optional<int> clinic)
+                  QDate from, QDate to, std::optional<int> clinic, const ArchiveShelf *archives)
 {
     Listing listing;
     if (!from.isValid() || !to.isValid())
@@ -23,25 +50,27 @@ Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobil
     }
     const Kolvo::DayNumber first = Kolvo::ToDayNumber(from);
     const Kolvo::DayNumber last = Kolvo::ToDayNumber(to);
-    for (int n = PrescriptionTable.capacity(); n >= 1; --n) {
-        const PrescriptionRecord &record = PrescriptionTable[n];
-        const float paid = record.AmountPaid.value();
-        if (paid == 0.0f)
-            continue;
-        if (clinic && record.ClinicNo.value() != *clinic)
-            continue;
-        const Kolvo::DayNumber day = Kolvo::DateOnly(record.PrescDate.value());
-        // Written this way round, a date that is not a number is outside every range.
-        if (!(day >= first && day <= last))
-            continue;
-        const double amount = std::isfinite(paid) ? Kolvo::RoundHalfEven(paid) : 0.0;
-        listing.lines.append({n, names.patientName(record.PatientMobile),
-                              names.doctorName(record.DoctorMobile), amount,
-                              std::isfinite(paid) ? AmountText(amount) : QString(),
-                              from.addDays(qint64(day - first))});
-        listing.total += amount;
+    for (int n = PrescriptionTable.capacity(); n >= 1; --n)
+        addLine(listing, PrescriptionTable[n], n, QString(), names, first, last);
+    if (!archives)
+        return listing;
+    const std::vector<ArchiveShelf::Entry> &entries = archives->entries();
+    QString period;
+    int periodOf = -1;
+    for (auto i = entries.crbegin(); i != entries.crend(); ++i) {
+        if (i->file != periodOf) {
+            periodOf = i->file;
+            period = archives->period(periodOf);
+        }
+        addLine(listing, *i, i->number, period, names, first, last);
     }
     return listing;
+}
+
+QString NumberText(const Line &line)
+{
+    return line.archive.isEmpty() ? QString::number(line.number)
+                                  : QStringLiteral("%1 (أرشيف)").arg(line.number);
 }
 
 QString AmountText(double amount)
@@ -126,7 +155,7 @@ QList<QStringList> CsvRows(const Listing &listing)
     rows.append({QStringLiteral("رقم الروشتة"), QStringLiteral("التاريخ"), QStringLiteral("المريض"),
                  QStringLiteral("الطبيب"), QStringLiteral("المبلغ")});
     for (const Line &line : listing.lines)
-        rows.append({QString::number(line.number), Kolvo::DayText(line.day), line.patientName,
+        rows.append({NumberText(line), Kolvo::DayText(line.day), line.patientName,
                      line.doctorName, line.amountText});
     rows.append(
         {QStringLiteral("الاجمالي"), QString(), QString(), QString(), AmountText(listing.total)});

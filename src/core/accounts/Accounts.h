@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+class ArchiveShelf;
 class NamesByMobile;
 
 // The accounts list: the money taken in over a range of days, one line per prescription on which
@@ -23,7 +24,7 @@ constexpr int MostDaysPerDay = 62;
 
 struct Line
 {
-    int number = 0; // the prescription's record number
+    int number = 0; // the prescription's record number, in its archive file for an archived one
     QString patientName;
     QString doctorName;
     // The amount paid rounded to a whole number, a half to the even neighbour; 0 for a stored
@@ -31,6 +32,8 @@ struct Line
     double amount = 0;
     QString amountText;
     QDate day;
+    // The period of the archive that holds it; empty for the prescription file.
+    QString archive;
 };
 
 struct Listing
@@ -50,9 +53,14 @@ struct Listing
 
 // The lines of every prescription with an amount paid other than 0 (negative amounts count) whose
 // day lies from `from` to `to`, both whole days included, of clinic number `clinic` or of every
-// clinic when none is given.
+// clinic when none is given. The archived prescriptions follow those of the prescription file,
+// when archives are given.
 Listing BuildList(const PrescriptionStore &PrescriptionTable, const NamesByMobile &names,
-                  QDate from, QDate to, std::optional<int> clinic);
+                  QDate from, QDate to, std::optional<int> clinic,
+                  const ArchiveShelf *archives = nullptr);
+
+// The number of a line as the list shows it: an archived one marked as such.
+QString NumberText(const Line &line);
 
 // A whole number of money as the list shows it.
 QString AmountText(double amount);

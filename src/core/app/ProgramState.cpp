@@ -30,6 +30,7 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
     , backupRoot(defaultBackupRoot(folders.ProgramFolder))
     , Drugs(folders.dataFile(DrugFileName), MaxDrugs)
     , PrescriptionTable(folders.dataFile(PrescriptionFileName), MaxPrescriptions)
+    , Archives(folders.DataFolder)
     , PatientTable(folders.dataFile(PatientFileName), MaxPatients)
     , DoctorTable(folders.dataFile(DoctorFileName), MaxDoctors)
     , Settings(folders.ProgramFolder + QString::fromUtf16(ProgramSettings::FileName))

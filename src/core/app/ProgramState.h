@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramFolders.h"
 #include "core/app/ProgramSettings.h"
+#include "core/archive/ArchiveShelf.h"
 #include "core/common/Clock.h"
 #include "core/common/Dates.h"
 #include "core/common/IoStatus.h"
@@ -43,6 +44,8 @@ public:
     DrugStore Drugs;
     QStringList GenericNames;
     PrescriptionStore PrescriptionTable;
+    // The archived prescriptions, read by the first screen that needs them (history, accounts).
+    ArchiveShelf Archives;
     PatientStore PatientTable;
     DoctorStore DoctorTable;
     // Every template save and load passes through it: all zero at start and never cleared, a load

@@ -28,7 +28,8 @@ QDate dayOf(double stamp)
 } // namespace
 
 ArchiveShelf::ArchiveShelf(QString dataFolder)
-    : m_folder(PrescriptionArchive::FolderOf(dataFolder))
+    : m_dataFolder(dataFolder)
+    , m_folder(PrescriptionArchive::FolderOf(dataFolder))
 { }
 
 void ArchiveShelf::forget()
@@ -50,9 +51,12 @@ void ArchiveShelf::load()
         return;
     // Only files named as archives are read: a file dropped there by hand is no archive.
     static const QRegularExpression archiveName(u"^Presc-\\d{8}-\\d{8}(-\\d{1,4})?\\.vorq$"_s);
+    // An archive whose journal is still unsettled may hold prescriptions that the prescription
+    // file holds too: it counts once the next start has settled it.
+    const QString pending = PrescriptionArchive::PendingArchive(m_dataFolder);
     QStringList names;
     for (const QString &name : folder.entryList({u"Presc-*.vorq"_s}, QDir::Files, QDir::Name)) {
-        if (archiveName.match(name).hasMatch())
+        if (archiveName.match(name).hasMatch() && name != pending)
             names.append(name);
     }
     for (const QString &name : names) {

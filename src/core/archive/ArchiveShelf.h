@@ -63,6 +63,7 @@ public:
     QString period(int file) const;
 
 private:
+    QString m_dataFolder;
     QString m_folder;
     bool m_loaded = false;
     std::vector<File> m_files;

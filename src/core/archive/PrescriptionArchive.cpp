@@ -295,6 +295,7 @@ Outcome Run(const QString &dataFolder, const Plan &plan, const StepHook &hook)
 
     // Past the journal the archive has happened; what is left is renaming, which Recover
     // completes should it fail here.
+    outcome.committed = true;
     if (IoStatus status = Kolvo::MoveIntoPlace(stagedArchive, archivePath); !status) {
         outcome.status = status;
         return outcome;
@@ -347,6 +348,16 @@ IoStatus Recover(const QString &dataFolder)
             return moved;
     }
     return removeFile(journal);
+}
+
+QString PendingArchive(const QString &dataFolder)
+{
+    const QString journal = journalFile(dataFolder);
+    if (!QFileInfo::exists(journal))
+        return {};
+    const std::optional<QByteArray> read = Kolvo::ReadBoundedFile(journal, 4096);
+    // A journal that cannot be read names nothing that could be trusted either way.
+    return read ? QString::fromUtf8(*read).trimmed() : u"?"_s;
 }
 
 } // namespace PrescriptionArchive

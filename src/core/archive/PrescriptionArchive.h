@@ -73,6 +73,9 @@ struct Outcome
     // archived or was free.
     std::vector<int> newNumber;
     bool stopped = false; // a hook stopped the run
+    // The journal was written: whatever failed after it, the archive is made, and Recover at the
+    // next start completes it.
+    bool committed = false;
 };
 
 // Carries out the plan over the files of the data folder. The prescription file must not have
@@ -83,5 +86,8 @@ Outcome Run(const QString &dataFolder, const Plan &plan, const StepHook &hook = 
 // Settles an archive that a stop interrupted; called at start-up before the prescription file is
 // read. Ok when there was nothing to settle or it was settled.
 IoStatus Recover(const QString &dataFolder);
+
+// The archive file that an unsettled journal names, which is not yet an archive; empty when none.
+QString PendingArchive(const QString &dataFolder);
 
 } // namespace PrescriptionArchive

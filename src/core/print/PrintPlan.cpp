@@ -265,6 +265,12 @@ double BaseFontSize(double yellowHeight)
 
 PrintPlan PlanPrescription(ProgramState &state, int n, const PrintMeasure &measure)
 {
+    return PlanPrescription(state, state.PrescriptionTable.record(n), measure);
+}
+
+PrintPlan PlanPrescription(ProgramState &state, const PrescriptionRecord *record,
+                           const PrintMeasure &measure)
+{
     PrintPlan plan;
     PageLayoutValues &layout = state.PageLayout;
     layout.YellowHeight = AtLeast(layout.YellowHeight, MinYellowHeight);
@@ -272,7 +278,6 @@ PrintPlan PlanPrescription(ProgramState &state, int n, const PrintMeasure &measu
     layout.PageWidth = AtLeast(layout.PageWidth, MinPageWidth);
     plan.baseFontSize = BaseFontSize(layout.YellowHeight);
 
-    const PrescriptionRecord *record = state.PrescriptionTable.record(n);
     if (!record) {
         plan.problem = PrintPlan::Problem::NoSuchPrescription;
         return plan;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #pragma once
 
+#include "core/store/PrescriptionRecord.h"
+
 #include <QRectF>
 #include <QString>
 #include <Qt>
@@ -65,3 +67,6 @@ constexpr double MinPrintFontSize = 5;
 // when that keeps it larger. A drug's three lines shrink together, so that the block stays inside
 // the step between drugs.
 PrintPlan PlanPrescription(ProgramState &state, int n, const PrintMeasure &measure);
+// The same page for a prescription held elsewhere (an archived one); nullptr is no prescription.
+PrintPlan PlanPrescription(ProgramState &state, const PrescriptionRecord *record,
+                           const PrintMeasure &measure);

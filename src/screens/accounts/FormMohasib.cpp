@@ -78,6 +78,12 @@ FormMohasib::FormMohasib(ProgramState &state, QWidget *parent)
         MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الروشتات"), status,
                                 QStringLiteral("قد لا تظهر آخر الروشتات في الحساب."));
     }
+    // The archives are read once per run; a damaged one is named, and the rest still count.
+    m_state.Archives.load();
+    for (const IoStatus &problem : m_state.Archives.problems()) {
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف أرشيف"), problem,
+                                QStringLiteral("روشتاته لا تدخل في الحساب."));
+    }
     m_from = m_to = m_state.clock.now().date();
 
     m_model = new RevenueModel(this);
@@ -212,7 +218,8 @@ void FormMohasib::clearList()
 
 void FormMohasib::build(std::optional<int> clinic)
 {
-    m_listing = Accounts::BuildList(m_state.PrescriptionTable, m_names, m_from, m_to, clinic);
+    m_listing = Accounts::BuildList(m_state.PrescriptionTable, m_names, m_from, m_to, clinic,
+                                    &m_state.Archives);
     showList();
     m_total->setText(Accounts::AmountText(m_listing.total));
     showWhatIsListed();

@@ -49,7 +49,7 @@ QVariant RevenueModel::data(const QModelIndex &index, int role) const
         return {};
     switch (Column(index.column())) {
     case Number:
-        return QString::number(line->number);
+        return Accounts::NumberText(*line);
     case Patient:
         return line->patientName;
     case Doctor:

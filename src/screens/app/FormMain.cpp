@@ -4,6 +4,7 @@
 #include "core/app/ProgramState.h"
 #include "core/app/UpdateDownload.h"
 #include "core/app/Updator.h"
+#include "core/archive/PrescriptionArchive.h"
 #include "core/common/Files.h"
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
@@ -225,6 +226,13 @@ bool FormMain::startUp()
     QApplication::processEvents();
 
     setWindowTitle(QStringLiteral("Nuvaro "));
+
+    // An archive that a power cut interrupted is completed, or undone, before the prescriptions are
+    // read; should that fail, the prescription file is still whole as it was.
+    if (const IoStatus settled = PrescriptionArchive::Recover(m_state.folders.DataFolder); !settled) {
+        MessageBox::showFailure(this, QStringLiteral("تعذر إكمال أرشفة سابقة للروشتات"), settled,
+                                QStringLiteral("ملف الروشتات كما كان قبلها، ولم يؤرشف شيء."));
+    }
 
     // A store that cannot be read would look empty, and the next new record would overwrite
     // record 1 of the real file: the program ends instead.

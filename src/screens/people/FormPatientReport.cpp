@@ -6,6 +6,7 @@
 #include "core/people/PatientHistory.h"
 #include "screens/common/GridHelpers.h"
 #include "screens/common/Labutton.h"
+#include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
 #include "screens/people/FFFPat.h"
 #include "screens/print/PrescriptionPrinter.h"
@@ -102,14 +103,23 @@ FormPatientReport::FormPatientReport(ProgramState &state, QWidget *parent)
     resize(720, 640);
 
     m_print = [this](int n) { PrescriptionPrinter::PrintPrescription(m_state, n, this); };
+    m_printArchived = [this](const PrescriptionRecord &record, const QString &label) {
+        PrescriptionPrinter::PrintRecord(m_state, record, label, this);
+    };
+    // The archives are read once per run, here rather than at the pick, which stays instant.
+    m_state.Archives.load();
     connect(pick, &Labutton::clicked, this, &FormPatientReport::pickPatient);
     connect(print, &Labutton::clicked, this, &FormPatientReport::reprint);
     connect(pdf, &Labutton::clicked, this, &FormPatientReport::saveAsPdf);
     // The current row decides, whether reached by a click or by the arrow keys.
-    connect(m_list, &QTableWidget::currentCellChanged, this,
-            [this] { SHOW_PRRR(selectedPrescription()); });
-    connect(m_list, &QTableWidget::cellClicked, this,
-            [this] { SHOW_PRRR(selectedPrescription()); });
+    const auto showSelected = [this] {
+        if (selectedArchived() >= 0)
+            showArchived();
+        else
+            SHOW_PRRR(selectedPrescription());
+    };
+    connect(m_list, &QTableWidget::currentCellChanged, this, showSelected);
+    connect(m_list, &QTableWidget::cellClicked, this, showSelected);
 }
 
 void FormPatientReport::pickPatient()
@@ -124,8 +134,11 @@ void FormPatientReport::pickPatient()
     m_list->clearContents();
     m_list->setRowCount(ListRows);
     m_lines->clearContents();
-    const QList<PatientHistory::Row> rows
+    QList<IoStatus> problems = m_archiveProblemsTold ? QList<IoStatus>() : m_state.Archives.problems();
+    QList<PatientHistory::Row> rows
         = PatientHistory::PrescriptionsOf(m_state.PrescriptionTable, *mobile);
+    // Below the prescription file's, the archived ones, older still.
+    rows += PatientHistory::ArchivedPrescriptionsOf(m_state.Archives, *mobile, &problems);
     // The newest prescription ends up on top.
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         m_list->insertRow(1);
@@ -133,7 +146,16 @@ void FormPatientReport::pickPatient()
         setCell(m_list, 1, 1, row->day);
         setCell(m_list, 1, 2, row->clinicalCase);
         setCell(m_list, 1, 3, row->visitFee);
+        if (row->archived >= 0) {
+            m_list->item(1, 0)->setData(Qt::UserRole, row->archived);
+            setCell(m_list, 1, 4, QStringLiteral("أرشيف ") + row->period);
+        }
     }
+    for (const IoStatus &problem : problems) {
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف أرشيف"), problem,
+                                QStringLiteral("روشتاته لا تظهر في السجل."));
+    }
+    m_archiveProblemsTold = m_archiveProblemsTold || !problems.isEmpty();
     const QString name = m_names.patientName(*mobile);
     m_patientName->setCaption(name);
     m_patientName->setAccessibleName(PatientNameCaption + QStringLiteral(": ") + name);
@@ -142,7 +164,47 @@ void FormPatientReport::pickPatient()
 int FormPatientReport::selectedPrescription() const
 {
     const QTableWidgetItem *item = m_list->item(m_list->currentRow(), 0);
-    return item ? int(Kolvo::Val(item->text())) : 0;
+    if (!item || item->data(Qt::UserRole).isValid())
+        return 0;
+    return int(Kolvo::Val(item->text()));
+}
+
+qsizetype FormPatientReport::selectedArchived() const
+{
+    const QTableWidgetItem *item = m_list->item(m_list->currentRow(), 0);
+    return item && item->data(Qt::UserRole).isValid() ? item->data(Qt::UserRole).toLongLong() : -1;
+}
+
+std::optional<PrescriptionRecord> FormPatientReport::archivedRecord(QString *label)
+{
+    const qsizetype index = selectedArchived();
+    const std::vector<ArchiveShelf::Entry> &entries = m_state.Archives.entries();
+    if (index < 0 || std::size_t(index) >= entries.size())
+        return std::nullopt;
+    const ArchiveShelf::Entry &entry = entries[std::size_t(index)];
+    IoStatus status;
+    std::optional<PrescriptionRecord> record = m_state.Archives.record(entry, &status);
+    if (!record) {
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة الروشتة المؤرشفة"), status);
+        return std::nullopt;
+    }
+    if (label) {
+        *label = QString::number(entry.number) + QStringLiteral(" أرشيف ")
+            + m_state.Archives.period(entry.file);
+    }
+    return record;
+}
+
+void FormPatientReport::showArchived()
+{
+    const std::optional<PrescriptionRecord> record = archivedRecord(nullptr);
+    if (!record)
+        return;
+    const auto lines = PatientHistory::DrugLinesOf(*record, m_state.Drugs);
+    for (int line = 1; line <= DrugLines; ++line) {
+        setCell(m_lines, line, 1, lines[line - 1].tradeName);
+        setCell(m_lines, line, 2, lines[line - 1].dose);
+    }
 }
 
 void FormPatientReport::SHOW_PRRR(int n)
@@ -158,12 +220,25 @@ void FormPatientReport::SHOW_PRRR(int n)
 
 void FormPatientReport::reprint()
 {
+    if (selectedArchived() >= 0) {
+        QString label;
+        // Read from the archive and printed from memory: nothing is ever written to an archive.
+        if (const std::optional<PrescriptionRecord> record = archivedRecord(&label))
+            m_printArchived(*record, label);
+        return;
+    }
     if (const int n = selectedPrescription(); m_state.PrescriptionTable.isRecordNumber(n))
         m_print(n);
 }
 
 void FormPatientReport::saveAsPdf()
 {
+    if (selectedArchived() >= 0) {
+        QString label;
+        if (const std::optional<PrescriptionRecord> record = archivedRecord(&label))
+            PrescriptionPrinter::SavePdfAs(m_state, *record, label, this);
+        return;
+    }
     if (const int n = selectedPrescription(); m_state.PrescriptionTable.isRecordNumber(n))
         PrescriptionPrinter::SavePdfAs(m_state, n, this);
 }

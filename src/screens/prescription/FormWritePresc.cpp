@@ -18,6 +18,7 @@
 #include "screens/common/Keyboard.h"
 #include "screens/common/LabelledField.h"
 #include "screens/common/Labutton.h"
+#include "screens/archive/ArchiveCommand.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
 #include "screens/drugs/FFFDOSE.h"
@@ -377,6 +378,7 @@ void FormWritePresc::next()
 void FormWritePresc::newScript()
 {
     namespace Commands = PrescriptionCommands;
+    offerArchive();
     // A full file is told before the user picks anyone, and told again after the pickers, when
     // another screen may have taken the last free record in the meantime.
     if (!tell(Commands::CheckFreePrescription(m_state.PrescriptionTable)))
@@ -395,6 +397,35 @@ void FormWritePresc::newScript()
     if (created != 0)
         setCurrent(created);
     showResult(result);
+}
+
+void FormWritePresc::offerArchive()
+{
+    const int free = FreePrescriptions(m_state.PrescriptionTable);
+    const int capacity = m_state.PrescriptionTable.capacity();
+    // From 95 % in use the clinic is told while there is still room; a full file asks at once.
+    if (free * 20 > capacity)
+        return;
+    const QString question = free == 0
+        ? QStringLiteral("ملف الروشتات ممتلئ: كل السجلات الـ %1 مستخدمة.\nأرشفة الروشتات "
+                         "القديمة تفرغ أماكنها دون حذف شيء. هل تريد الأرشفة الآن؟")
+              .arg(Kolvo::LeftToRight(QString::number(capacity)))
+        : QStringLiteral("ملف الروشتات يقترب من الامتلاء: بقي %1 سجل فارغ من %2.\nأرشفة الروشتات "
+                         "القديمة تفرغ أماكنها دون حذف شيء. هل تريد الأرشفة الآن؟")
+              .arg(Kolvo::LeftToRight(QString::number(free)),
+                   Kolvo::LeftToRight(QString::number(capacity)));
+    if (!MessageBox::ask(this, question, QStringLiteral("أرشفة الروشتات"),
+                         free == 0 ? QStringLiteral("إلغاء") : QStringLiteral("لاحقا")))
+        return;
+    std::vector<int> newNumbers;
+    if (!Kolvo::ArchivePrescriptions(m_state, this, &newNumbers))
+        return;
+    // The prescription on screen keeps being shown under its new number; an archived one gives
+    // way to the first.
+    const int n = current();
+    const int moved = n >= 1 && std::size_t(n) < newNumbers.size() ? newNumbers[std::size_t(n)] : 0;
+    setCurrent(moved != 0 ? moved : 1);
+    SHOW_PRRR(current());
 }
 
 void FormWritePresc::changeDoctor()

@@ -43,6 +43,8 @@ private:
     void previous();
     void next();
     void newScript();
+    // Near a full prescription file, offers to archive the older prescriptions first.
+    void offerArchive();
     void changeDoctor();
     void chooseClinicalCase();
     void enterPayment();

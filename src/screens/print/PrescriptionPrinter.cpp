@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/FileWriter.h"
+#include "core/common/Text.h"
 #include "core/print/PrintPlan.h"
 #include "screens/common/MessageBox.h"
 #include "screens/print/DefaultPrinter.h"
@@ -78,13 +79,14 @@ private:
 };
 
 // A plan that cannot be printed is reported; true when it can.
-bool printable(const PrintPlan &plan, int n, QWidget *parent)
+bool printable(const PrintPlan &plan, const QString &label, QWidget *parent)
 {
     if (plan.problem == PrintPlan::Problem::None)
         return true;
     const QString why = plan.problem == PrintPlan::Problem::DoctorNotFound
-        ? QStringLiteral("طبيب الروشتة رقم %1 غير موجود في بيانات الاطباء").arg(n)
-        : QStringLiteral("لا توجد روشتة برقم %1").arg(n);
+        ? QStringLiteral("طبيب الروشتة رقم %1 غير موجود في بيانات الاطباء")
+              .arg(Kolvo::LeftToRight(label))
+        : QStringLiteral("لا توجد روشتة برقم %1").arg(Kolvo::LeftToRight(label));
     MessageBox::show(parent, QStringLiteral("لم تتم الطباعة: ") + why, MessageBox::Icon::Error);
     return false;
 }
@@ -112,19 +114,21 @@ const PrintMeasure &PaperMeasure()
     return measure;
 }
 
-bool PrintPrescription(ProgramState &state, int n, QWidget *parent, const QPrinterInfo &printer)
+namespace {
+
+bool printPlan(const PrintPlan &plan, const QString &label, QWidget *parent,
+               const QPrinterInfo &printer)
 {
-    const PrintPlan plan = PlanPrescription(state, n, PaperMeasure());
-    if (!printable(plan, n, parent))
+    if (!printable(plan, label, parent))
         return false;
-    return Kolvo::PrintOnPrinter(printer, QStringLiteral("Quorvel %1").arg(n), parent,
+    return Kolvo::PrintOnPrinter(printer, QStringLiteral("Quorvel %1").arg(label), parent,
                                  [&](QPagedPaintDevice &device) { return Render(plan, device); });
 }
 
-bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidget *parent)
+bool savePlanPdf(ProgramState &state, const PrintPlan &plan, const QString &label,
+                 const QString &path, QWidget *parent)
 {
-    const PrintPlan plan = PlanPrescription(state, n, PaperMeasure());
-    if (!printable(plan, n, parent))
+    if (!printable(plan, label, parent))
         return false;
     const PageLayoutValues &layout = state.PageLayout;
     const double height = layout.PageHeight > 0 ? layout.PageHeight : DefaultSheetHeight;
@@ -136,7 +140,7 @@ bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidge
     pdf.setPageSize(QPageSize(QSizeF(layout.PageWidth, height), QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(600);
-    pdf.setTitle(QStringLiteral("Quorvel %1").arg(n));
+    pdf.setTitle(QStringLiteral("Quorvel %1").arg(label));
     if (!Render(plan, pdf)) {
         MessageBox::show(parent, QStringLiteral("لم يتم حفظ الملف\n%1").arg(MessageBox::path(path)),
                          MessageBox::Icon::Error);
@@ -148,6 +152,33 @@ bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidge
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool PrintPrescription(ProgramState &state, int n, QWidget *parent, const QPrinterInfo &printer)
+{
+    return printPlan(PlanPrescription(state, n, PaperMeasure()), QString::number(n), parent,
+                     printer);
+}
+
+bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidget *parent)
+{
+    return savePlanPdf(state, PlanPrescription(state, n, PaperMeasure()), QString::number(n), path,
+                       parent);
+}
+
+bool PrintRecord(ProgramState &state, const PrescriptionRecord &record, const QString &label,
+                 QWidget *parent, const QPrinterInfo &printer)
+{
+    return printPlan(PlanPrescription(state, &record, PaperMeasure()), label, parent, printer);
+}
+
+bool SaveRecordPdf(ProgramState &state, const PrescriptionRecord &record, const QString &label,
+                   const QString &path, QWidget *parent)
+{
+    return savePlanPdf(state, PlanPrescription(state, &record, PaperMeasure()), label, path,
+                       parent);
 }
 
 } // namespace PrescriptionPrinter

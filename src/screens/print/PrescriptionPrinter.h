@@ -6,6 +6,7 @@
 #include <QString>
 
 class PrintMeasure;
+struct PrescriptionRecord;
 struct PrintPlan;
 class ProgramState;
 class QPaintDevice;
@@ -32,5 +33,12 @@ bool PrintPrescription(ProgramState &state, int n, QWidget *parent,
 
 // The same page as a PDF file at path, sized as the clinic's sheet.
 bool SavePrescriptionPdf(ProgramState &state, int n, const QString &path, QWidget *parent);
+
+// The same for a prescription held outside the table (an archived one), named in messages and in
+// the print job by label.
+bool PrintRecord(ProgramState &state, const PrescriptionRecord &record, const QString &label,
+                 QWidget *parent, const QPrinterInfo &printer = QPrinterInfo::defaultPrinter());
+bool SaveRecordPdf(ProgramState &state, const PrescriptionRecord &record, const QString &label,
+                   const QString &path, QWidget *parent);
 
 } // namespace PrescriptionPrinter

@@ -22,4 +22,17 @@ void SavePdfAs(ProgramState &state, int n, QWidget *parent)
         SavePrescriptionPdf(state, n, path, parent);
 }
 
+void SavePdfAs(ProgramState &state, const PrescriptionRecord &record, const QString &label,
+               QWidget *parent)
+{
+    const QString serial = PrescriptionEdit::ImageFolderName(record);
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("حفظ كملف PDF"),
+        Kolvo::DesktopFolder() + (serial.isEmpty() ? QStringLiteral("archive") : serial)
+            + QStringLiteral(".pdf"),
+        QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        SaveRecordPdf(state, record, label, path, parent);
+}
+
 } // namespace PrescriptionPrinter

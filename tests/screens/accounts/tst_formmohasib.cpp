@@ -303,7 +303,7 @@ void TestFormMohasib::printsEveryLineOnAsManyPagesAsNeeded()
     listing.to = Today;
     listing.clinic = 3;
     for (int n = 300; n >= 1; --n)
-        listing.lines.append({n, u"مريض %1"_s.arg(n), u"د. سامي"_s, 10, u"10"_s, Today});
+        listing.lines.append({n, u"مريض %1"_s.arg(n), u"د. سامي"_s, 10, u"10"_s, Today, QString()});
     listing.total = 3000;
     auto pagesOf = [this](const Accounts::Listing &list, int *counted) {
         const QString path = m_program->dir.filePath(u"list.pdf"_s);

@@ -420,7 +420,10 @@ void TestFormWritePresc::newScriptTwiceInOneSecondAndAFullFile()
     noPicker.then<FFFPat>(closeIt<FFFPat>());
     click(u"CustomButton3"_s);
     QVERIFY(!noPicker.finished());
-    QCOMPARE(messages.texts.size(), 1);
+    // The archive is offered first; declined, the full file is told.
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts[0].contains(u"هل تريد الأرشفة الآن؟"_s));
+    QVERIFY(messages.texts[1].startsWith(u"ملف الروشتات ممتلئ"_s));
     QCOMPARE(QFileInfo(m_state->PrescriptionTable.path()).size(), 2 * L);
 }
 
