@@ -265,7 +265,8 @@ void AccountsListScanPerLine(benchmark::State &run)
             const double amount = Kolvo::RoundHalfEven(p.AmountPaid.value());
             listed.append({n, PatientNameByMobile(state.PatientTable, p.PatientMobile.rawText()),
                            DoctorNameByMobile(state.DoctorTable, p.DoctorMobile.rawText()), amount,
-                           Accounts::AmountText(amount), Kolvo::FromDayNumber(day).date(), QString()});
+                           Accounts::AmountText(amount), Kolvo::FromDayNumber(day).date(),
+                           QString()});
         }
         lines = listed.size();
         benchmark::DoNotOptimize(listed);

@@ -155,8 +155,8 @@ QList<QStringList> CsvRows(const Listing &listing)
     rows.append({QStringLiteral("رقم الروشتة"), QStringLiteral("التاريخ"), QStringLiteral("المريض"),
                  QStringLiteral("الطبيب"), QStringLiteral("المبلغ")});
     for (const Line &line : listing.lines)
-        rows.append({NumberText(line), Kolvo::DayText(line.day), line.patientName,
-                     line.doctorName, line.amountText});
+        rows.append({NumberText(line), Kolvo::DayText(line.day), line.patientName, line.doctorName,
+                     line.amountText});
     rows.append(
         {QStringLiteral("الاجمالي"), QString(), QString(), QString(), AmountText(listing.total)});
     return rows;

@@ -51,14 +51,14 @@ QList<Row> ArchivedPrescriptionsOf(const ArchiveShelf &shelf, QStringView mobile
         IoStatus status;
         const std::optional<PrescriptionRecord> record = shelf.record(entry, &status);
         if (!record) {
-            if (problems && !std::any_of(problems->cbegin(), problems->cend(),
-                                         [&](const IoStatus &p) { return p.path() == status.path(); }))
+            if (problems
+                && !std::any_of(problems->cbegin(), problems->cend(),
+                                [&](const IoStatus &p) { return p.path() == status.path(); }))
                 problems->append(status);
             continue;
         }
-        rows.append({entry.number, dayText(record->PrescDate.value()),
-                     record->ClinicalCase.text(), Kolvo::SingleText(record->VisitFee.value()), i,
-                     shelf.period(entry.file)});
+        rows.append({entry.number, dayText(record->PrescDate.value()), record->ClinicalCase.text(),
+                     Kolvo::SingleText(record->VisitFee.value()), i, shelf.period(entry.file)});
     }
     return rows;
 }

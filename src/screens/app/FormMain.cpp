@@ -229,7 +229,8 @@ bool FormMain::startUp()
 
     // An archive that a power cut interrupted is completed, or undone, before the prescriptions are
     // read; should that fail, the prescription file is still whole as it was.
-    if (const IoStatus settled = PrescriptionArchive::Recover(m_state.folders.DataFolder); !settled) {
+    if (const IoStatus settled = PrescriptionArchive::Recover(m_state.folders.DataFolder);
+        !settled) {
         MessageBox::showFailure(this, QStringLiteral("تعذر إكمال أرشفة سابقة للروشتات"), settled,
                                 QStringLiteral("ملف الروشتات كما كان قبلها، ولم يؤرشف شيء."));
     }

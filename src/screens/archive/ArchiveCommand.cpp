@@ -128,8 +128,7 @@ bool ArchivePrescriptions(ProgramState &state, QWidget *parent, std::vector<int>
 {
     const QWidget *own = parent ? parent->window() : nullptr;
     for (const QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != own && window->isVisible()
-            && window->objectName() == u"FormWritePresc"_s) {
+        if (window != own && window->isVisible() && window->objectName() == u"FormWritePresc"_s) {
             MessageBox::show(parent,
                              u"أغلق شاشات الروشتات المفتوحة أولا: أرقام الروشتات تتغير بالأرشفة."_s,
                              MessageBox::Icon::Information);
@@ -179,14 +178,13 @@ bool ArchivePrescriptions(ProgramState &state, QWidget *parent, std::vector<int>
     }
     if (newNumbers)
         *newNumbers = outcome.newNumber;
-    MessageBox::show(parent,
-                     u"تمت أرشفة %1 روشتة، من %2 إلى %3، في الملف\n%4\nوبقيت %5 روشتة في ملف "
-                     "الروشتات."_s.arg(number(qsizetype(plan.archived.size())),
-                                       LeftToRight(DayText(plan.first)),
-                                       LeftToRight(DayText(plan.last)),
-                                       MessageBox::path(outcome.archivePath),
-                                       number(qsizetype(plan.kept.size()))),
-                     MessageBox::Icon::Information);
+    MessageBox::show(
+        parent,
+        u"تمت أرشفة %1 روشتة، من %2 إلى %3، في الملف\n%4\nوبقيت %5 روشتة في ملف "
+        "الروشتات."_s.arg(number(qsizetype(plan.archived.size())), LeftToRight(DayText(plan.first)),
+                          LeftToRight(DayText(plan.last)), MessageBox::path(outcome.archivePath),
+                          number(qsizetype(plan.kept.size()))),
+        MessageBox::Icon::Information);
     return true;
 }
 

@@ -134,7 +134,8 @@ void FormPatientReport::pickPatient()
     m_list->clearContents();
     m_list->setRowCount(ListRows);
     m_lines->clearContents();
-    QList<IoStatus> problems = m_archiveProblemsTold ? QList<IoStatus>() : m_state.Archives.problems();
+    QList<IoStatus> problems
+        = m_archiveProblemsTold ? QList<IoStatus>() : m_state.Archives.problems();
     QList<PatientHistory::Row> rows
         = PatientHistory::PrescriptionsOf(m_state.PrescriptionTable, *mobile);
     // Below the prescription file's, the archived ones, older still.

@@ -26,8 +26,9 @@ private:
 
 void TestRevenueModel::init()
 {
-    m_lines = {{4017, u"منى عادل"_s, u"د. هاني سمير"_s, 150, u"150"_s, QDate(2024, 3, 15), QString()},
-               {12, u"Sara Fathy"_s, QString(), 0, QString(), QDate(2024, 3, 14), QString()}};
+    m_lines
+        = {{4017, u"منى عادل"_s, u"د. هاني سمير"_s, 150, u"150"_s, QDate(2024, 3, 15), QString()},
+           {12, u"Sara Fathy"_s, QString(), 0, QString(), QDate(2024, 3, 14), QString()}};
     m_model = std::make_unique<RevenueModel>();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -72,7 +73,8 @@ void TestRevenueModel::rowsShowTheLinesBetweenHeadingAndEmptyRows()
 
 void TestRevenueModel::linesReplacedOrGone()
 {
-    const QList<Accounts::Line> other{{7, u"Ali"_s, u"Omar"_s, 20, u"20"_s, QDate(2024, 3, 1), QString()}};
+    const QList<Accounts::Line> other{
+        {7, u"Ali"_s, u"Omar"_s, 20, u"20"_s, QDate(2024, 3, 1), QString()}};
     m_model->setLines(&other);
     QCOMPARE(m_model->rowCount(), 1 + 1 + RevenueModel::EmptyRows);
     QCOMPARE(row(1), (QStringList{u"7"_s, u"Ali"_s, u"Omar"_s, u"20"_s}));
