@@ -28,6 +28,7 @@ private slots:
     void exportsCsvWithHeaderAndBom();
     void exportsJsonWithArraysAndTypes();
     void checkReportsDamage();
+    void archivesAreExportedAndChecked();
     void checkSeesWhatHarmsTheProgram_data();
     void checkSeesWhatHarmsTheProgram();
     void csvCellsAreNeverFormulas_data();
@@ -171,6 +172,37 @@ void TestDataTool::checkReportsDamage()
     QVERIFY(writeWholeFile(dataFile(DoctorFileName), QByteArray()));
     QCOMPARE(run({u"check"_s}), 0);
     QVERIFY(m_out.endsWith(u"nothing damaged\n"_s));
+}
+
+void TestDataTool::archivesAreExportedAndChecked()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"Files/DBI/Archive"_s)));
+    const QString archive = m_dir->filePath(u"Files/DBI/Archive/Presc-20240101-20240131.vorq"_s);
+    RecordFixture old(2174);
+    old.text(0, 15, "01012345678").text(955, 11, "01222222222").real(1730, 45300.0);
+    QVERIFY(writeWholeFile(archive, RecordFixture(2174).bytes() + old.bytes()));
+
+    QCOMPARE(run({u"export"_s, u"prescriptions"_s, u"--with-archives"_s}), 0);
+    const QStringList lines = m_out.split(u"\r\n"_s);
+    QVERIFY(lines[0].startsWith(u"\uFEFFrecord,archive,PatientMobile,"_s));
+    QVERIFY(lines[1].startsWith(u"1,,01012345678,"_s));
+    QVERIFY(lines[2].startsWith(u"3,,0109,"_s));
+    QVERIFY(lines[3].startsWith(u"2,Presc-20240101-20240131.vorq,01012345678,"_s));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(run({u"export"_s, u"patients"_s, u"--with-archives"_s}), 2);
+
+    // The archive is checked as a prescription file; a torn one is damage, and export refuses it.
+    QCOMPARE(run({u"check"_s}), 1);
+    QVERIFY2(m_out.contains(u"Presc-20240101-20240131.vorq: 4348 bytes, 2 records of 2174 bytes, "
+                            "1 in use"_s),
+             qPrintable(m_out));
+    QVERIFY(m_out.contains(u"4 problem(s) found"_s));
+    QVERIFY(writeWholeFile(archive, old.bytes() + "torn"));
+    QCOMPARE(run({u"check"_s}), 1);
+    QVERIFY(m_out.contains(u"Presc-20240101-20240131.vorq: 2178 bytes, 1 records of 2174 bytes, "
+                           "2 in use\n  damaged: the size is not a whole number of records"_s));
+    QCOMPARE(run({u"export"_s, u"prescriptions"_s, u"--with-archives"_s}), 2);
+    QVERIFY(m_err.contains(u"Presc-20240101-20240131.vorq"_s));
 }
 
 void TestDataTool::checkSeesWhatHarmsTheProgram_data()

@@ -3,6 +3,7 @@
 
 #include "DataFiles.h"
 #include "core/app/ProgramFolders.h"
+#include "core/archive/PrescriptionArchive.h"
 #include "core/common/Dates.h"
 #include "core/drugs/DrugRecord.h"
 #include "core/people/DoctorRecord.h"
@@ -12,6 +13,7 @@
 #include "core/store/PrescriptionRecord.h"
 #include "core/store/RecordStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -285,10 +287,28 @@ int CheckProgramFolder(const ProgramFolders &folders, QTextStream &out, QTextStr
             checkPrescription(n, p, known, findings, damage);
         });
 
+    // Each archive is a prescription file of its own, checked the same way; its size must be a
+    // whole number of records, as the program writes it.
+    std::vector<ScannedFile> archives;
+    const QDir archiveFolder(PrescriptionArchive::FolderOf(folders.DataFolder));
+    for (const QString &name :
+         archiveFolder.entryList({u"Presc-*.vorq"_s}, QDir::Files | QDir::System, QDir::Name)) {
+        ScannedFile archive
+            = locate(folders, QString(PrescriptionArchive::FolderName) + u"/"_s + name,
+                     MaxPrescriptions, PrescriptionRecord::Length);
+        scan<PrescriptionRecord>(
+            archive, [&](int n, const PrescriptionRecord &p, QTextStream &findings, int &damage) {
+                checkPrescription(n, p, known, findings, damage);
+            });
+        archives.push_back(std::move(archive));
+    }
+
     int damage = 0;
     checkPageLayout(folders, out, damage);
     for (const ScannedFile *file : {&drugs, &prescriptions, &patients, &doctors})
         describe(*file, out, damage);
+    for (const ScannedFile &archive : archives)
+        describe(archive, out, damage);
     if (damage == 0)
         out << "nothing damaged" << Qt::endl;
     else

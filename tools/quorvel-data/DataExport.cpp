@@ -3,6 +3,7 @@
 
 #include "DataFiles.h"
 #include "core/app/ProgramFolders.h"
+#include "core/archive/ArchiveShelf.h"
 #include "core/common/Csv.h"
 #include "core/common/Dates.h"
 #include "core/drugs/DrugRecord.h"
@@ -282,11 +283,59 @@ int exportStore(const ProgramFolders &folders, const QString &fileName, int capa
     return 0;
 }
 
+// The prescriptions of the prescription file and of every archive, each row led by the archive's
+// file name (empty for the prescription file) and numbered within its own file.
+int exportWithArchives(const ProgramFolders &folders, bool json, QTextStream &out, QTextStream &err)
+{
+    const auto loaded = loadStore<PrescriptionRecord>(folders.dataFile(PrescriptionFileName),
+                                                      MaxPrescriptions, err);
+    if (!loaded)
+        return 2;
+    const auto withArchive = [](const QString &name, Row row) {
+        row.insert(row.begin(), Field{u"archive"_s, {{Scalar::Kind::Text, name}}});
+        return row;
+    };
+    std::vector<std::pair<int, Row>> rows;
+    for (int n = 1; n <= loaded->capacity(); ++n) {
+        if (!(*loaded)[n].isFree())
+            rows.emplace_back(n, withArchive(QString(), prescriptionRow((*loaded)[n])));
+    }
+    ArchiveShelf shelf(folders.DataFolder);
+    shelf.load();
+    for (const IoStatus &problem : shelf.problems()) {
+        err << "quorvel-data: " << FileProblem(problem.path(), problem.reason()) << Qt::endl;
+        return 2;
+    }
+    for (const ArchiveShelf::File &file : shelf.files()) {
+        const IoStatus read = ScanRecordFile<PrescriptionRecord>(
+            file.path, file.records, [&](int n, const PrescriptionRecord &record) {
+                if (!record.isFree())
+                    rows.emplace_back(n, withArchive(file.name, prescriptionRow(record)));
+            });
+        if (!read) {
+            err << "quorvel-data: "
+                << FileProblem(file.path, u"cannot be read: %1"_s.arg(read.reason())) << Qt::endl;
+            return 2;
+        }
+    }
+    if (json)
+        writeJson(out, rows);
+    else
+        writeCsv(out, rows, withArchive(QString(), prescriptionRow(PrescriptionRecord{})));
+    return 0;
+}
+
 } // namespace
 
-int ExportStore(const ProgramFolders &folders, const QString &store, bool json, QTextStream &out,
-                QTextStream &err)
+int ExportStore(const ProgramFolders &folders, const QString &store, bool json, bool withArchives,
+                QTextStream &out, QTextStream &err)
 {
+    if (withArchives && store != u"prescriptions") {
+        err << "quorvel-data: --with-archives is for the prescriptions only" << Qt::endl;
+        return 2;
+    }
+    if (withArchives)
+        return exportWithArchives(folders, json, out, err);
     if (store == u"drugs")
         return exportStore<DrugRecord>(folders, DrugFileName, MaxDrugs, drugRow, json, out, err);
     if (store == u"prescriptions") {

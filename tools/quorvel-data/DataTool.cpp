@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const Usage = "usage: quorvel-data export drugs|prescriptions|patients|doctors "
-                          "[--json] [--program-folder DIR]\n"
+                          "[--json] [--with-archives] [--program-folder DIR]\n"
                           "       quorvel-data check [--program-folder DIR]";
 
 // An option the parser did not know, as it was typed: a word after "--", a letter after "-".
@@ -33,7 +33,7 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
         u"Reads the record files of a program folder and never writes them.\n"
         "  export STORE  the records in use of drugs, prescriptions, patients or doctors, as CSV\n"
         "                (UTF-8 with a byte-order mark) or as JSON\n"
-        "  check         what would stop the program or harm a clinic's data\n"
+        "  check         what would stop the program or harm a clinic's data, archives included\n"
         "Exit status: 0 done (check: nothing damaged), 1 damage found, 2 usage or file error."_s);
     parser.addPositionalArgument(u"command"_s, u"export or check"_s, u"export STORE | check"_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -43,8 +43,11 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
         u"program-folder"_s,
         u"The program folder whose Files/DBI is read (default: the folder of this program)."_s,
         u"DIR"_s, defaultProgramFolder);
+    const QCommandLineOption archivesOption(
+        u"with-archives"_s, u"Export the archived prescriptions too (export prescriptions)."_s);
     parser.addOption(jsonOption);
     parser.addOption(folderOption);
+    parser.addOption(archivesOption);
     // The parser takes the program's own name first.
     if (!parser.parse(QStringList{u"quorvel-data"_s} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -76,7 +79,7 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
     if (words.size() == 1 && words[0] == u"check" && !json)
         return CheckProgramFolder(folders, out, err);
     if (words.size() == 2 && words[0] == u"export")
-        return ExportStore(folders, words[1], json, out, err);
+        return ExportStore(folders, words[1], json, parser.isSet(archivesOption), out, err);
     err << Usage << Qt::endl;
     return 2;
 }
