@@ -7,6 +7,9 @@
 #include "SqliteCatalogue.h"
 #include "core/accounts/Accounts.h"
 #include "core/app/ProgramState.h"
+#include "core/archive/ArchiveShelf.h"
+#include "core/archive/PrescriptionArchive.h"
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 #include "core/drugs/DoseIndex.h"
 #include "core/drugs/DrugCsv.h"
@@ -21,6 +24,7 @@
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
 #include "core/people/NamesByMobile.h"
+#include "core/people/PatientHistory.h"
 #include "core/people/PatientRecord.h"
 #include "core/people/PeopleSearch.h"
 #include "core/prescription/DuplicateTherapy.h"
@@ -83,6 +87,9 @@ struct Fixture
     SqliteCatalogue *sqlite = nullptr;
     QStringList caseEntries;
     double peakMegabytes = 0;
+    // The full folder with ten full archives before its prescriptions (made at first use).
+    QString archivedFolder;
+    std::unique_ptr<ProgramState> archived;
 };
 
 Fixture *fixture = nullptr;
@@ -621,6 +628,135 @@ void StartUp(benchmark::State &run, QString Fixture::*folder)
 BENCHMARK_CAPTURE(StartUp, FullFolder, &Fixture::programFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartUp, EmptyFolder, &Fixture::emptyFolder)->Unit(benchmark::kMillisecond);
 
+// ---- Archives
+// ---------------------------------------------------------------------------------
+
+// The full folder's prescriptions moved back in time by `days`, as the archive of an earlier
+// half-year holds them.
+QByteArray shiftedPrescriptions(const QByteArray &file, int days)
+{
+    QByteArray bytes = file;
+    for (qsizetype at = 0; at + PrescriptionRecord::Length <= bytes.size();
+         at += PrescriptionRecord::Length) {
+        auto *record = reinterpret_cast<PrescriptionRecord *>(bytes.data() + at);
+        record->PrescDate.setValue(record->PrescDate.value() - days);
+    }
+    return bytes;
+}
+
+constexpr int Archives = 10;
+constexpr int DaysPerArchive = 210; // the full folder's 5000 prescriptions span 209 days
+
+// A copy of the full folder whose Archive folder holds ten archives of 5000 prescriptions each,
+// the nearest one ending where the prescription file begins.
+ProgramState *archivedState()
+{
+    if (fixture->archived)
+        return fixture->archived.get();
+    const QString from = fixture->programFolder + u"/Files/DBI/"_s;
+    const QString to = fixture->archivedFolder + u"/Files/DBI/"_s;
+    QDir().mkpath(to + u"Archive"_s);
+    for (const QString &name : DataFiles)
+        Kolvo::CopyFileSafely(from + name, to + name);
+    const QByteArray live = Kolvo::ReadBoundedFile(from + PrescriptionFileName, 64 << 20).value();
+    for (int k = 1; k <= Archives; ++k) {
+        const QDate first = fixture->clock.now().date().addDays(-k * DaysPerArchive);
+        const QString name = u"Presc-%1-%2.vorq"_s.arg(
+            first.toString(u"yyyyMMdd"), first.addDays(DaysPerArchive - 1).toString(u"yyyyMMdd"));
+        Kolvo::ReplaceFile(to + u"Archive/"_s + name,
+                           shiftedPrescriptions(live, k * DaysPerArchive));
+    }
+    fixture->archived
+        = std::make_unique<ProgramState>(fixture->archivedFolder, u"Quorvel"_s, fixture->clock);
+    fixture->archived->loadStores();
+    fixture->archived->Archives.load();
+    return fixture->archived.get();
+}
+
+// Reading the ten archives' searched fields, as the history or the accounts screen does at its
+// first opening of a run.
+void ArchiveShelfLoad(benchmark::State &run)
+{
+    ProgramState *state = archivedState();
+    for (auto _ : run) {
+        state->Archives.forget();
+        state->Archives.load();
+    }
+    run.counters["archived"] = double(state->Archives.entries().size());
+}
+BENCHMARK(ArchiveShelfLoad)->Unit(benchmark::kMillisecond);
+
+// A patient's whole history, the prescription file and ten archives, from the mobile picked to
+// the rows (each archived row's case read from its file).
+void HistoryAcrossArchives(benchmark::State &run)
+{
+    ProgramState *state = archivedState();
+    const QString mobile = state->PrescriptionTable[1].PatientMobile.text();
+    qsizetype rows = 0;
+    for (auto _ : run) {
+        QList<PatientHistory::Row> list
+            = PatientHistory::PrescriptionsOf(state->PrescriptionTable, mobile);
+        list += PatientHistory::ArchivedPrescriptionsOf(state->Archives, mobile);
+        rows = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    run.counters["rows"] = double(rows);
+}
+BENCHMARK(HistoryAcrossArchives)->Unit(benchmark::kMillisecond);
+
+// The accounts list of one year that lies wholly in the archives, its total and its takings per
+// month.
+void AccountsYearAcrossArchives(benchmark::State &run)
+{
+    ProgramState *state = archivedState();
+    const QDate to = fixture->clock.now().date().addDays(-3 * DaysPerArchive);
+    const QDate from = to.addDays(-364);
+    qsizetype lines = 0;
+    for (auto _ : run) {
+        const NamesByMobile names(state->PatientTable, state->DoctorTable);
+        const Accounts::Listing listing = Accounts::BuildList(state->PrescriptionTable, names, from,
+                                                              to, std::nullopt, &state->Archives);
+        lines = listing.lines.size();
+        benchmark::DoNotOptimize(Accounts::TakingsByPeriod(listing, from, to));
+    }
+    run.counters["rows"] = double(lines);
+}
+BENCHMARK(AccountsYearAcrossArchives)->Unit(benchmark::kMillisecond);
+
+// Archiving the oldest 4000 of 5000 prescriptions: the plan, both files written and synced, the
+// journal and the renames. The folder is put back between runs, outside the time.
+void ArchiveFourThousand(benchmark::State &run)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"Files/DBI/"_s);
+    QDir().mkpath(data);
+    const QByteArray live
+        = Kolvo::ReadBoundedFile(fixture->programFolder + u"/Files/DBI/"_s + PrescriptionFileName,
+                                 64 << 20)
+              .value();
+    const auto *record4000 = reinterpret_cast<const PrescriptionRecord *>(
+        live.constData() + qsizetype(3999) * PrescriptionRecord::Length);
+    const QDate through
+        = Kolvo::FromDayNumber(Kolvo::DateOnly(record4000->PrescDate.value())).date().addDays(-1);
+    std::size_t archived = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        QDir(data + u"Archive"_s).removeRecursively();
+        Kolvo::ReplaceFile(data + PrescriptionFileName, live);
+        run.ResumeTiming();
+        PrescriptionArchive::Plan plan;
+        PrescriptionArchive::MakePlan(data, through, plan);
+        const PrescriptionArchive::Outcome outcome = PrescriptionArchive::Run(data, plan);
+        if (!outcome.status) {
+            run.SkipWithError(outcome.status.reason().toStdString().c_str());
+            return;
+        }
+        archived = plan.archived.size();
+    }
+    run.counters["archived"] = double(archived);
+}
+BENCHMARK(ArchiveFourThousand)->Unit(benchmark::kMillisecond);
+
 // ---- Peak memory
 // ---------------------------------------------------------------------------------
 
@@ -715,6 +851,21 @@ void addTargets()
                         PairTable::Goal::AtMostMs,
                         4});
     }
+    PairTable::add({"Archive 4000 of 5000 prescriptions",
+                    "ArchiveFourThousand",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    1000});
+    PairTable::add({"A patient's history across ten archives",
+                    "HistoryAcrossArchives",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    50});
+    PairTable::add({"Accounts list of a year across archives",
+                    "AccountsYearAcrossArchives",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    50});
     PairTable::add({"Peak memory, full folder and a prescription's every screen opened once",
                     "PeakMemory/iterations:1",
                     {},
@@ -744,6 +895,7 @@ int main(int argc, char *argv[])
     Fixture data;
     data.programFolder = dir.filePath(u"Clinic"_s);
     data.emptyFolder = dir.filePath(u"EmptyClinic"_s);
+    data.archivedFolder = dir.filePath(u"ArchivedClinic"_s);
     QDir().mkpath(data.emptyFolder + u"/Files/DBI"_s);
     if (QProcess::execute(QApplication::applicationFilePath(),
                           {u"--generate"_s, data.programFolder})

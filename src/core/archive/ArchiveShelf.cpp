@@ -77,6 +77,10 @@ void ArchiveShelf::load()
         File file{path, name, {}, {}, int(size / Length)};
         const auto index = quint16(m_files.size());
         const std::size_t firstEntry = m_entries.size();
+        // The period is kept as day numbers while reading: a date object per record would cost
+        // more than the read itself.
+        double first = 0;
+        double last = 0;
         const IoStatus read = ScanRecordFile<PrescriptionRecord>(
             path, file.records, [&](int n, const PrescriptionRecord &record) {
                 if (record.isFree())
@@ -84,13 +88,17 @@ void ArchiveShelf::load()
                 m_entries.push_back({record.PatientMobile, record.DoctorMobile, record.PrescDate,
                                      record.AmountPaid, record.VisitFee, record.ClinicNo, index,
                                      quint16(n)});
-                if (const QDate day = dayOf(record.PrescDate.value()); day.isValid()) {
-                    if (!file.first.isValid() || day < file.first)
-                        file.first = day;
-                    if (!file.last.isValid() || day > file.last)
-                        file.last = day;
-                }
+                const double stamp = record.PrescDate.value();
+                if (stamp == 0 || !Kolvo::IsDayNumberInRange(stamp))
+                    return;
+                const double day = Kolvo::DateOnly(stamp);
+                if (first == 0 || day < first)
+                    first = day;
+                if (last == 0 || day > last)
+                    last = day;
             });
+        file.first = dayOf(first);
+        file.last = dayOf(last);
         if (!read) {
             m_entries.resize(firstEntry);
             m_problems.append(read);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,13 +58,20 @@ bool isArchiveName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-// The day of a stored date-time, or an invalid date for the zero date or no date at all.
-QDate dayOf(const PrescriptionRecord &record)
+// The whole day of a stored date-time as a day number, or nothing for the zero date or no date at
+// all. Days are compared as numbers: a date object per record would cost a frame per keystroke
+// of the day asked for.
+std::optional<double> dayNumberOf(const PrescriptionRecord &record)
 {
     const double stamp = record.PrescDate.value();
     if (stamp == 0 || !Kolvo::IsDayNumberInRange(stamp))
-        return {};
-    return Kolvo::FromDayNumber(Kolvo::DateOnly(stamp)).date();
+        return std::nullopt;
+    return Kolvo::DateOnly(stamp);
+}
+
+QDate dateOf(double dayNumber)
+{
+    return Kolvo::FromDayNumber(dayNumber).date();
 }
 
 // Record n (1-based) of the file's bytes, a record cut short by the end of the file completed with
@@ -102,20 +110,25 @@ void planOver(const QByteArray &bytes, QDate through, Plan &plan)
     plan.kept.clear();
     plan.first = {};
     plan.last = {};
+    const double last = Kolvo::ToDayNumber(through);
+    std::optional<double> oldest;
+    std::optional<double> newest;
     for (int n = 1, count = recordsIn(bytes); n <= count; ++n) {
         const PrescriptionRecord record = recordAt(bytes, n);
         if (record.isFree())
             continue;
-        const QDate day = dayOf(record);
-        if (!day.isValid() || day > through) {
+        const std::optional<double> day = dayNumberOf(record);
+        if (!day || !through.isValid() || *day > last) {
             plan.kept.push_back(n);
             continue;
         }
         plan.archived.push_back(n);
-        if (!plan.first.isValid() || day < plan.first)
-            plan.first = day;
-        if (!plan.last.isValid() || day > plan.last)
-            plan.last = day;
+        oldest = std::min(oldest.value_or(*day), *day);
+        newest = std::max(newest.value_or(*day), *day);
+    }
+    if (oldest) {
+        plan.first = dateOf(*oldest);
+        plan.last = dateOf(*newest);
     }
 }
 
@@ -171,35 +184,38 @@ IoStatus MakePlan(const QString &dataFolder, QDate through, Plan &plan)
 
 QDate DefaultDay(const PrescriptionStore &PrescriptionTable)
 {
-    std::vector<QDate> days;
+    std::vector<double> days;
     int inUse = 0;
     for (int n = 1; n <= PrescriptionTable.capacity(); ++n) {
         const PrescriptionRecord &record = PrescriptionTable[n];
         if (record.isFree())
             continue;
         ++inUse;
-        if (const QDate day = dayOf(record); day.isValid())
-            days.push_back(day);
+        if (const std::optional<double> day = dayNumberOf(record))
+            days.push_back(*day);
     }
     std::sort(days.begin(), days.end());
     const std::size_t most = std::size_t(inUse / 2);
     // The latest day whose prescriptions, with all older ones, are at most half of those in use.
-    QDate chosen;
+    std::optional<double> chosen;
     for (std::size_t i = 0; i < days.size() && i < most; ++i) {
         if (i + 1 == days.size() || days[i + 1] != days[i])
             chosen = days[i];
     }
-    return chosen;
+    return chosen ? dateOf(*chosen) : QDate();
 }
 
 int CountThrough(const PrescriptionStore &PrescriptionTable, QDate through)
 {
+    if (!through.isValid())
+        return 0;
+    const double last = Kolvo::ToDayNumber(through);
     int count = 0;
     for (int n = 1; n <= PrescriptionTable.capacity(); ++n) {
         const PrescriptionRecord &record = PrescriptionTable[n];
         if (record.isFree())
             continue;
-        if (const QDate day = dayOf(record); day.isValid() && day <= through)
+        if (const std::optional<double> day = dayNumberOf(record); day && *day <= last)
             ++count;
     }
     return count;
