@@ -17,8 +17,6 @@ const QString FormClearData::ConfirmingWord = u"مسح"_s;
 
 FormClearData::FormClearData(const ProgramState &state, QWidget *parent)
     : QDialog(parent)
-    , m_word(new QLineEdit(this))
-    , m_erase(new QPushButton(u"امسح البيانات"_s, this))
 {
     setObjectName(u"FormClearData"_s);
     setWindowTitle(u"تصفية البيانات"_s);
@@ -41,15 +39,15 @@ FormClearData::FormClearData(const ProgramState &state, QWidget *parent)
     const QString prompt = u"للتأكيد اكتب كلمة «%1» في الخانة:"_s.arg(ConfirmingWord);
     auto *promptLabel = new QLabel(prompt, this);
     promptLabel->setObjectName(u"lblWord"_s);
+    // Made in the order they are read, which is the order assistive technology lists them in.
+    m_word = new QLineEdit(this);
     promptLabel->setBuddy(m_word);
     m_word->setObjectName(u"txtWord"_s);
     m_word->setAccessibleName(prompt);
     m_word->setAccessibleDescription(question);
 
+    m_erase = new QPushButton(u"امسح البيانات"_s, this);
     m_erase->setObjectName(u"cmdErase"_s);
-    m_erase->setEnabled(false);
-    m_erase->setAccessibleDescription(
-        u"لا يعمل حتى تكتب كلمة «%1» في خانة التأكيد"_s.arg(ConfirmingWord));
     auto *archive = new QPushButton(u"أرشفة الروشتات بدلا من ذلك"_s, this);
     archive->setObjectName(u"cmdArchive"_s);
     auto *cancel = new QPushButton(u"إلغاء"_s, this);
@@ -74,9 +72,15 @@ FormClearData::FormClearData(const ProgramState &state, QWidget *parent)
     setTabOrder(archive, cancel);
     m_word->setFocus();
 
-    connect(m_word, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        m_erase->setEnabled(typed.trimmed() == ConfirmingWord);
-    });
+    const QString waiting = u"لا يعمل حتى تكتب كلمة «%1» في خانة التأكيد"_s.arg(ConfirmingWord);
+    auto confirmIfTyped = [this, waiting](const QString &typed) {
+        const bool confirmed = typed.trimmed() == ConfirmingWord;
+        m_erase->setEnabled(confirmed);
+        // Read out with the button, so it must stop saying so once the word is there.
+        m_erase->setAccessibleDescription(confirmed ? QString() : waiting);
+    };
+    confirmIfTyped({});
+    connect(m_word, &QLineEdit::textChanged, this, confirmIfTyped);
     connect(m_erase, &QPushButton::clicked, this, [this] { choose(Choice::Erase); });
     connect(archive, &QPushButton::clicked, this, [this] { choose(Choice::Archive); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -27,7 +27,7 @@ public:
 private:
     void choose(Choice choice);
 
-    QLineEdit *m_word;
-    QPushButton *m_erase;
+    QLineEdit *m_word = nullptr;
+    QPushButton *m_erase = nullptr;
     Choice m_choice = Choice::Erase;
 };
