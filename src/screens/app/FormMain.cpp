@@ -230,7 +230,8 @@ bool FormMain::startUp()
 
     // An archive that a power cut interrupted is completed, or undone, before the prescriptions are
     // read; should that fail, the prescription file is still whole as it was.
-    if (const IoStatus settled = PrescriptionArchive::Recover(m_state.folders.DataFolder); !settled) {
+    if (const IoStatus settled = PrescriptionArchive::Recover(m_state.folders.DataFolder);
+        !settled) {
         MessageBox::showFailure(this, QStringLiteral("تعذر إكمال أرشفة سابقة للروشتات"), settled,
                                 QStringLiteral("ملف الروشتات كما كان قبلها، ولم يؤرشف شيء."));
     }
@@ -364,8 +365,7 @@ void FormMain::clearData()
     if (!choice)
         return;
     if (*choice == FormClearData::Choice::Archive) {
-        // The menu's own command, so that both ways reach the one archive.
-        command(QStringLiteral("mnuArchive"))->trigger();
+        Kolvo::ArchivePrescriptions(m_state, this);
         return;
     }
     // Erased records come back only from this backup: without it nothing is erased.

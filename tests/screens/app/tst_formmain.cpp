@@ -7,6 +7,7 @@
 #include "screens/app/FormClearData.h"
 #include "screens/app/FormMain.h"
 #include "screens/app/FormSettinngs.h"
+#include "screens/archive/ArchiveCommand.h"
 #include "screens/common/MessageBox.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
@@ -415,7 +416,6 @@ void TestFormMain::clearDataIsRefusedUnlessConfirmedAndBackedUp()
     QVERIFY(window.startUp());
     const QMap<QString, QByteArray> before = folderBytes(m_program);
     QSignalSpy ended(&window, &FormMain::programEnded);
-    QSignalSpy archived(window.command(u"mnuArchive"_s), &QAction::triggered);
     MessageBox::Recorder messages;
 
     bool eraseEnabled = false;
@@ -443,15 +443,21 @@ void TestFormMain::clearDataIsRefusedUnlessConfirmedAndBackedUp()
         if (leftOpen)
             dialog->reject();
     });
-    // The archive command's own question, once it asks one, is declined.
-    if (how == u"archive")
-        script.then<QDialog>([](QDialog *dialog) { dialog->reject(); });
+    // The archive command asks up to which day; declined here.
+    bool archiveAsked = false;
+    if (how == u"archive") {
+        script.then<FormArchive>([&archiveAsked](FormArchive *ask) {
+            archiveAsked = true;
+            ask->reject();
+        });
+    }
     window.command(u"mnucleardatta"_s)->trigger();
 
     QCOMPARE(eraseEnabled, confirmed);
     // A disabled erase button does nothing; the question stays until it is answered.
     QCOMPARE(leftOpen, how == u"erase" && !confirmed);
-    QCOMPARE(archived.size(), how == u"archive" ? 1 : 0);
+    QCOMPARE(archiveAsked, how == u"archive");
+    QVERIFY(script.finished());
     QCOMPARE(ended.size(), 0);
     QCOMPARE(folderBytes(m_program), before);
     QCOMPARE(m_state->PrescriptionTable.inUse(), 2);
