@@ -88,6 +88,13 @@ public:
         return 0;
     }
 
+    // How many slots hold a record.
+    int inUse() const
+    {
+        return int(std::count_if(m_slots.begin() + 1, m_slots.end(),
+                                 [](const R &record) { return !record.isFree(); }));
+    }
+
     // The lowest slot other than `except` whose cleaned field equals the cleaned value, letter
     // case significant; 0 when none does.
     template <std::size_t W>

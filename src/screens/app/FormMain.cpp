@@ -10,6 +10,7 @@
 #include "core/drugs/CatalogueReplace.h"
 #include "core/print/PageLayout.h"
 #include "screens/accounts/FormMohasib.h"
+#include "screens/app/FormClearData.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
 #include "screens/app/UpdateProgress.h"
@@ -360,7 +361,20 @@ void FormMain::backUpUnlessScripts()
 
 void FormMain::clearData()
 {
-    backUpUnlessScripts();
+    const std::optional<FormClearData::Choice> choice = FormClearData::ask(m_state, this);
+    if (!choice)
+        return;
+    if (*choice == FormClearData::Choice::Archive) {
+        Kolvo::ArchivePrescriptions(m_state, this);
+        return;
+    }
+    // Erased records come back only from this backup: without it nothing is erased.
+    if (const IoStatus backup = Kolvo::BackUpBeforeChange(m_state, this); !backup) {
+        MessageBox::showFailure(
+            this, QStringLiteral("لم تتم تصفية البيانات لأن النسخة الاحتياطية لم تكتمل"), backup,
+            QStringLiteral("لم يمسح شيء من البيانات."));
+        return;
+    }
     for (const IoStatus &failure : m_state.clearStores()) {
         MessageBox::showFailure(this, QStringLiteral("تعذرت تصفية الملف"), failure);
     }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
+#include "common/FileBytes.h"
 #include "common/ModalScript.h"
+#include "common/ScreenSteps.h"
 #include "core/app/ProgramState.h"
 #include "core/common/Csv.h"
+#include "screens/app/FormClearData.h"
 #include "screens/app/FormMain.h"
 #include "screens/app/FormSettinngs.h"
+#include "screens/archive/ArchiveCommand.h"
 #include "screens/common/MessageBox.h"
 #include "screens/people/FormDoctorData.h"
 #include "screens/people/FormPatEdit.h"
@@ -13,8 +17,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +45,17 @@ QStringList folderTree(const QString &root)
     }
     return entries;
 }
+
+// Every file below root with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &entry : folderTree(root)) {
+        if (QFileInfo(root + u'/' + entry).isFile())
+            files.insert(entry, fileBytes(root + u'/' + entry));
+    }
+    return files;
+}
 } // namespace
 
 class TestFormMain : public QObject
@@ -56,6 +73,8 @@ private slots:
     void unreadableSettingsStartWithTheDefaults();
     void f10OpensTheMenusFromTheKeyboard();
     void clearDataBacksUpWipesThreeStoresAndEnds();
+    void clearDataIsRefusedUnlessConfirmedAndBackedUp_data();
+    void clearDataIsRefusedUnlessConfirmedAndBackedUp();
     void unreadableStoreEndsTheStart_data();
     void unreadableStoreEndsTheStart();
     void damagedPageLayoutStartsWithAWarning();
@@ -67,6 +86,9 @@ private slots:
     void emptyCatalogueIsOfferedTheShippedList();
 
 private:
+    // Two prescriptions around a free slot, one patient, thirty-one doctors (one past the table).
+    void writeClinicData();
+
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<ProgramState> m_state;
@@ -286,45 +308,174 @@ void TestFormMain::f10OpensTheMenusFromTheKeyboard()
     QTRY_VERIFY(m_state->LabCaptionsEditable);
 }
 
+void TestFormMain::writeClinicData()
+{
+    const QByteArray prescription(2174, 'p');
+    writeFileBytes(m_state->folders.dataFile(u"Presc.vorq"_s),
+                   prescription + QByteArray(2174, '\0') + prescription);
+    writeFileBytes(m_state->folders.dataFile(u"pat.vorq"_s),
+                   QByteArray("Mona").leftJustified(50, ' ') + "01012345678"
+                       + QByteArray(725, '\x02'));
+    writeFileBytes(m_state->folders.dataFile(u"doctor.vorq"_s),
+                   QByteArray("Hany").leftJustified(427 * 31, 'd'));
+    writeFileBytes(m_state->folders.dataFile(u"Remede.vorq"_s),
+                   QByteArray("PANADOL").leftJustified(1433, '\x01'));
+}
+
 void TestFormMain::clearDataBacksUpWipesThreeStoresAndEnds()
 {
-    auto writeFile = [this](const QString &name, const QByteArray &bytes) {
-        QFile file(m_state->folders.dataFile(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    const QByteArray drugs = QByteArray("PANADOL").leftJustified(1433, '\x01');
-    const QByteArray patients
-        = QByteArray("Mona").leftJustified(50, ' ') + "01012345678" + QByteArray(725, '\x02');
-    writeFile(u"Remede.vorq"_s, drugs);
-    writeFile(u"pat.vorq"_s, patients);
-    writeFile(u"Presc.vorq"_s, QByteArray("0101").leftJustified(2174 * 3, 'p'));
-    writeFile(u"doctor.vorq"_s, QByteArray("Hany").leftJustified(427 * 31, 'd')); // one extra
-
+    writeClinicData();
+    const QByteArray drugs = fileBytes(m_state->folders.dataFile(u"Remede.vorq"_s));
+    const QByteArray patients = fileBytes(m_state->folders.dataFile(u"pat.vorq"_s));
     FormMain window(*m_state);
     QVERIFY(window.startUp());
     QSignalSpy ended(&window, &FormMain::programEnded);
     MessageBox::Recorder messages;
+
+    // From the keyboard alone: the word, then Tab to the erase button and Space.
+    QString question;
+    QString spoken;
+    QString focusAfterTab;
+    ModalScript script;
+    script.then<FormClearData>([&](FormClearData *dialog) {
+        question = dialog->findChild<QLabel *>(u"lblQuestion"_s)->text();
+        spoken = dialog->accessibleDescription();
+        typeEachKey(dialog->focusWidget(), FormClearData::ConfirmingWord);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        focusAfterTab = dialog->focusWidget()->objectName();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
     window.command(u"mnucleardatta"_s)->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(focusAfterTab, u"cmdErase"_s);
+    // The counts are of records in use, not of slots or of the file's length.
+    for (const QString &count :
+         {u"الروشتات: \u20662\u2069"_s, u"المرضى: \u20661\u2069"_s, u"الأطباء: \u206630\u2069"_s}) {
+        QVERIFY2(question.contains(count), qPrintable(question));
+        QVERIFY2(spoken.contains(count), qPrintable(spoken));
+    }
+    QVERIFY2(spoken.contains(u"«مسح»"_s), qPrintable(spoken));
     QCOMPARE(ended.size(), 1);
     QVERIFY(messages.texts.isEmpty());
 
-    auto bytes = [this](const QString &name) {
-        QFile file(m_state->folders.dataFile(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    auto bytes = [this](const QString &name) { return fileBytes(m_state->folders.dataFile(name)); };
     QCOMPARE(bytes(u"Presc.vorq"_s), QByteArray(5000 * 2174, '\0'));
     QCOMPARE(bytes(u"pat.vorq"_s), QByteArray(10000 * 786, '\0'));
     // Nothing shortens a file: the record past the thirtieth stays.
     QCOMPARE(bytes(u"doctor.vorq"_s).left(30 * 427), QByteArray(30 * 427, '\0'));
+    QCOMPARE(bytes(u"doctor.vorq"_s).size(), 31 * 427);
     QCOMPARE(bytes(u"Remede.vorq"_s), drugs);
     QCOMPARE(m_state->PatientTable.firstFree(), 1);
 
     // The backup was taken before the wipe.
-    QFile backup(m_root->filePath(
-        u"home/Quorvel_backup/Daily/240315/240315.14/Clinic/Files/DBI/pat.vorq"_s));
-    QVERIFY(backup.open(QIODevice::ReadOnly));
-    QCOMPARE(backup.readAll(), patients);
+    QCOMPARE(fileBytes(m_root->filePath(
+                 u"home/Quorvel_backup/Daily/240315/240315.14/Clinic/Files/DBI/pat.vorq"_s)),
+             patients);
+}
+
+void TestFormMain::clearDataIsRefusedUnlessConfirmedAndBackedUp_data()
+{
+    QTest::addColumn<QString>("typed");
+    // How the question is left: erase, enter, escape, cancel, close, archive.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("blocker"); // what stops the backup: Scripts, backup root
+    QTest::addColumn<bool>("confirmed"); // the erase button was enabled
+
+    const QString word = FormClearData::ConfirmingWord;
+    QTest::newRow("no word, erase clicked") << QString() << u"erase"_s << QString() << false;
+    QTest::newRow("the word inside another") << u"امسح"_s << u"erase"_s << QString() << false;
+    // Enter presses the default button, which is the cancel.
+    QTest::newRow("wrong word, Enter") << u"نعم"_s << u"enter"_s << QString() << false;
+    QTest::newRow("word, Enter") << word << u"enter"_s << QString() << true;
+    QTest::newRow("word, Escape") << word << u"escape"_s << QString() << true;
+    QTest::newRow("word between spaces, cancel")
+        << u" "_s + word + u" "_s << u"cancel"_s << QString() << true;
+    QTest::newRow("word, close button") << word << u"close"_s << QString() << true;
+    QTest::newRow("archive instead") << QString() << u"archive"_s << QString() << false;
+    QTest::newRow("Scripts folder") << word << u"erase"_s << u"Scripts"_s << true;
+    QTest::newRow("backup folder blocked") << word << u"erase"_s << u"backup root"_s << true;
+}
+
+// Whatever stops it, nothing of the clinic's data is touched and the program goes on.
+void TestFormMain::clearDataIsRefusedUnlessConfirmedAndBackedUp()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(QString, blocker);
+    QFETCH(bool, confirmed);
+    writeClinicData();
+    const QString backupFolder = m_root->filePath(u"home/Quorvel_backup"_s);
+    if (blocker == u"Scripts")
+        QVERIFY(QDir().mkdir(u"Scripts"_s));
+    else if (blocker == u"backup root")
+        writeFileBytes(backupFolder, "in the way");
+
+    FormMain window(*m_state);
+    QVERIFY(window.startUp());
+    const QMap<QString, QByteArray> before = folderBytes(m_program);
+    QSignalSpy ended(&window, &FormMain::programEnded);
+    MessageBox::Recorder messages;
+
+    bool eraseEnabled = false;
+    bool leftOpen = false;
+    ModalScript script;
+    script.then<FormClearData>([&](FormClearData *dialog) {
+        auto *word = dialog->findChild<QLineEdit *>(u"txtWord"_s);
+        auto button
+            = [dialog](const QString &name) { return dialog->findChild<QPushButton *>(name); };
+        typeEachKey(word, typed);
+        eraseEnabled = button(u"cmdErase"_s)->isEnabled();
+        if (how == u"erase")
+            QTest::mouseClick(button(u"cmdErase"_s), Qt::LeftButton);
+        else if (how == u"archive")
+            QTest::mouseClick(button(u"cmdArchive"_s), Qt::LeftButton);
+        else if (how == u"cancel")
+            QTest::mouseClick(button(u"cmdCancel"_s), Qt::LeftButton);
+        else if (how == u"enter")
+            QTest::keyClick(word, Qt::Key_Return);
+        else if (how == u"escape")
+            QTest::keyClick(word, Qt::Key_Escape);
+        else if (how == u"close")
+            dialog->close();
+        leftOpen = dialog->isVisible();
+        if (leftOpen)
+            dialog->reject();
+    });
+    // The archive command asks up to which day; declined here.
+    bool archiveAsked = false;
+    if (how == u"archive") {
+        script.then<FormArchive>([&archiveAsked](FormArchive *ask) {
+            archiveAsked = true;
+            ask->reject();
+        });
+    }
+    window.command(u"mnucleardatta"_s)->trigger();
+
+    QCOMPARE(eraseEnabled, confirmed);
+    // A disabled erase button does nothing; the question stays until it is answered.
+    QCOMPARE(leftOpen, how == u"erase" && !confirmed);
+    QCOMPARE(archiveAsked, how == u"archive");
+    QVERIFY(script.finished());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(folderBytes(m_program), before);
+    QCOMPARE(m_state->PrescriptionTable.inUse(), 2);
+    QCOMPARE(m_state->PatientTable.inUse(), 1);
+    QCOMPARE(m_state->DoctorTable.inUse(), 30);
+    if (blocker.isEmpty()) {
+        QVERIFY(messages.texts.isEmpty());
+        return;
+    }
+    QCOMPARE(messages.texts.size(), 1);
+    const QString &text = messages.texts.first();
+    QVERIFY2(text.startsWith(u"لم تتم تصفية البيانات لأن النسخة الاحتياطية لم تكتمل\n"_s),
+             qPrintable(text));
+    QVERIFY2(text.contains(blocker == u"Scripts" ? QDir::current().filePath(u"Scripts"_s)
+                                                 : QDir::toNativeSeparators(backupFolder)),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(u"لم يمسح شيء من البيانات."_s), qPrintable(text));
+    QCOMPARE(messages.icons.first(), MessageBox::Icon::Error);
 }
 
 void TestFormMain::unreadableStoreEndsTheStart_data()
