@@ -44,14 +44,6 @@ int FirstFreePrescription(const PrescriptionStore &PrescriptionTable)
     return PrescriptionTable.firstFree();
 }
 
-int FreePrescriptions(const PrescriptionStore &PrescriptionTable)
-{
-    int free = 0;
-    for (int n = 1; n <= PrescriptionTable.capacity(); ++n)
-        free += PrescriptionTable[n].isFree() ? 1 : 0;
-    return free;
-}
-
 int FirstFreeLine(const PrescriptionStore &PrescriptionTable, int n)
 {
     const PrescriptionRecord *record = PrescriptionTable.record(n);

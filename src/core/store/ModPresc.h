@@ -15,8 +15,6 @@ IoStatus SaveAllPrescriptions(const PrescriptionStore &PrescriptionTable);
 
 // The lowest free record number, 0 when all 5000 are in use.
 int FirstFreePrescription(const PrescriptionStore &PrescriptionTable);
-// How many of the 5000 records are free.
-int FreePrescriptions(const PrescriptionStore &PrescriptionTable);
 // The lowest empty drug line 1 to 10 of slot n, 0 when all ten are used (or n is no record).
 int FirstFreeLine(const PrescriptionStore &PrescriptionTable, int n);
 // The drug lines in use from line 1 on: 0 to 10.

@@ -60,6 +60,8 @@ FormArchive::FormArchive(const ProgramState &state, QWidget *parent)
         "ويمكن طباعتها. تؤخذ نسخة احتياطية أولا."_s,
         this);
     intro->setWordWrap(true);
+    // A wrapped label asks for the height of its width: given one, the dialog leaves it room.
+    intro->setMinimumWidth(420);
     auto *dayLabel = new QLabel(u"أرشفة الروشتات حتى يوم (متضمنا):"_s, this);
     m_day = new QDateEdit(this);
     m_day->setObjectName(u"ArchiveThrough"_s);
@@ -72,6 +74,7 @@ FormArchive::FormArchive(const ProgramState &state, QWidget *parent)
     m_counts = new QLabel(this);
     m_counts->setObjectName(u"ArchiveCounts"_s);
     m_counts->setWordWrap(true);
+    m_counts->setMinimumWidth(420);
     m_counts->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -89,7 +92,6 @@ FormArchive::FormArchive(const ProgramState &state, QWidget *parent)
     layout->addWidget(m_day);
     layout->addWidget(m_counts);
     layout->addWidget(buttons);
-    resize(460, 0);
 
     const QDate chosen = PrescriptionArchive::DefaultDay(state.PrescriptionTable);
     const QDate oldest = oldestDay(state.PrescriptionTable);
@@ -111,8 +113,7 @@ void FormArchive::setThrough(QDate day)
 
 void FormArchive::recount()
 {
-    const int all
-        = m_state.PrescriptionTable.capacity() - FreePrescriptions(m_state.PrescriptionTable);
+    const int all = m_state.PrescriptionTable.inUse();
     const int moved = PrescriptionArchive::CountThrough(m_state.PrescriptionTable, through());
     m_counts->setText(u"في ملف الروشتات %1 روشتة من %2. تنقل الأرشفة %3 روشتة وتبقى %4."_s.arg(
         number(all), number(m_state.PrescriptionTable.capacity()), number(moved),

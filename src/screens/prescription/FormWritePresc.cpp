@@ -401,8 +401,8 @@ void FormWritePresc::newScript()
 
 void FormWritePresc::offerArchive()
 {
-    const int free = FreePrescriptions(m_state.PrescriptionTable);
     const int capacity = m_state.PrescriptionTable.capacity();
+    const int free = capacity - m_state.PrescriptionTable.inUse();
     // From 95 % in use the clinic is told while there is still room; a full file asks at once.
     if (free * 20 > capacity)
         return;
