@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -50,13 +49,12 @@ void ArchiveShelf::load()
     if (!folder.exists())
         return;
     // Only files named as archives are read: a file dropped there by hand is no archive.
-    static const QRegularExpression archiveName(u"^Presc-\\d{8}-\\d{8}(-\\d{1,4})?\\.vorq$"_s);
     // An archive whose journal is still unsettled may hold prescriptions that the prescription
     // file holds too: it counts once the next start has settled it.
     const QString pending = PrescriptionArchive::PendingArchive(m_dataFolder);
     QStringList names;
     for (const QString &name : folder.entryList({u"Presc-*.vorq"_s}, QDir::Files, QDir::Name)) {
-        if (archiveName.match(name).hasMatch() && name != pending)
+        if (PrescriptionArchive::IsArchiveName(name) && name != pending)
             names.append(name);
     }
     for (const QString &name : names) {

@@ -50,14 +50,6 @@ QString journalFile(const QString &dataFolder)
     return dataFolder + u"Presc.archiving"_s;
 }
 
-// Only a name this program gives an archive is ever taken from the journal: a journal edited by
-// hand cannot make the recovery rename anything outside the archives' folder.
-bool isArchiveName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^Presc-\\d{8}-\\d{8}(-\\d{1,4})?\\.vorq$"_s);
-    return pattern.match(name).hasMatch();
-}
-
 // The whole day of a stored date-time as a day number, or nothing for the zero date or no date at
 // all. Days are compared as numbers: a date object per record would cost a frame per keystroke
 // of the day asked for.
@@ -171,6 +163,13 @@ QString FolderOf(const QString &dataFolder)
     return dataFolder + FolderName + u'/';
 }
 
+// A journal edited by hand cannot make the recovery rename anything outside the archives' folder.
+bool IsArchiveName(const QString &name)
+{
+    static const QRegularExpression pattern(u"^Presc-\\d{8}-\\d{8}(-\\d{1,4})?\\.vorq$"_s);
+    return pattern.match(name).hasMatch();
+}
+
 IoStatus MakePlan(const QString &dataFolder, QDate through, Plan &plan)
 {
     QByteArray bytes;
@@ -228,7 +227,7 @@ Outcome Run(const QString &dataFolder, const Plan &plan, const StepHook &hook)
         outcome.stopped = hook && !hook(step);
         return outcome.stopped;
     };
-    if (plan.archived.empty() || !isArchiveName(plan.fileName)) {
+    if (plan.archived.empty() || !IsArchiveName(plan.fileName)) {
         outcome.status = IoStatus::failure(prescriptionFile(dataFolder),
                                            u"لا توجد روشتات حتى هذا اليوم للأرشفة"_s);
         return outcome;
@@ -346,7 +345,7 @@ IoStatus Recover(const QString &dataFolder)
     if (!read)
         return status;
     const QString name = QString::fromUtf8(*read).trimmed();
-    if (!isArchiveName(name))
+    if (!IsArchiveName(name))
         return IoStatus::failure(journal, u"ملف متابعة الأرشفة لا يسمي ملف أرشيف صالحا"_s);
     const QString archivePath = FolderOf(dataFolder) + name;
     const QString stagedArchive = archivePath + StagedSuffix;

@@ -26,6 +26,9 @@ namespace PrescriptionArchive {
 inline constexpr QLatin1StringView FolderName{"Archive"};
 // Files/DBI/Archive/ of a data folder that ends with "/".
 QString FolderOf(const QString &dataFolder);
+// True for a name this program gives an archive ("Presc-20250104-20250630.vorq", "…-2.vorq"):
+// only those are read as archives, and only those are renamed by a recovery.
+bool IsArchiveName(const QString &name);
 
 // What an archive up to a day would do to the prescription file as it is on the disk.
 struct Plan
