@@ -3,9 +3,12 @@
 
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
+#include "core/common/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 QString canonicalOrClean(const QString &path)
@@ -31,6 +34,11 @@ void FolderCopy::exclude(const QString &folder)
 void FolderCopy::excludeFiles(std::function<bool(const QString &relativePath)> test)
 {
     m_excludedFiles = std::move(test);
+}
+
+QString FolderCopy::copyFolder() const
+{
+    return m_target + u'/' + QFileInfo(m_source).fileName();
 }
 
 bool FolderCopy::isExcluded(const QString &folder) const
@@ -60,17 +68,25 @@ bool FolderCopy::run(const Progress &progress)
         m_failure = IoStatus::failure(m_source, QStringLiteral("المجلد غير موجود"));
         return false;
     }
-    const QString root = m_target + u'/' + QFileInfo(m_source).fileName();
+    const QString root = copyFolder();
     QStringList files;
     QStringList folders;
     collect(m_source, files, folders);
     const QDir source(m_source);
     bool complete = true;
     const auto makeFolder = [&](const QString &folder) {
-        if (QDir().mkpath(folder))
+        // The system's reason is kept: a file in the way, a full disk and a read-only one each
+        // need something else done.
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+        if (!error && QFileInfo(folder).isDir())
             return;
-        if (complete)
-            m_failure = IoStatus::failure(folder, QStringLiteral("تعذر إنشاء المجلد"));
+        if (complete) {
+            const QString why = error ? QString::fromLocal8Bit(error.message())
+                                      : QStringLiteral("يوجد ملف بهذا الاسم");
+            m_failure = IoStatus::failure(
+                folder, QStringLiteral("تعذر إنشاء المجلد: %1").arg(Kolvo::LeftToRight(why)));
+        }
         complete = false;
     };
     makeFolder(root);

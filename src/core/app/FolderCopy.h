@@ -27,6 +27,9 @@ public:
     // the test is true.
     void excludeFiles(std::function<bool(const QString &relativePath)> test);
 
+    // Where the copy goes: target/<folder name>, without a "/" at the end.
+    QString copyFolder() const;
+
     // True when every file was copied and the copy was not cancelled.
     bool run(const Progress &progress = {});
     // After a run that returned false: the first file or folder that could not be copied, and

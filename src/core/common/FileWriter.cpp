@@ -375,4 +375,25 @@ IoStatus MoveIntoPlace(const QString &staged, const QString &target)
     return {};
 }
 
+IoStatus MoveFolder(const QString &from, const QString &to)
+{
+    const QString source = NormalisePath(from);
+    const QString target = NormalisePath(to);
+    const QFileInfo sourceInfo(source);
+    if (sourceInfo.isSymLink() || sourceInfo.isJunction())
+        return IoStatus::failure(source, u"المجلد رابط إلى مكان آخر، والبرنامج لا ينقل عبر رابط"_s);
+    if (!sourceInfo.isDir())
+        return IoStatus::failure(source, u"المجلد غير موجود"_s);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink())
+        return IoStatus::failure(target, u"يوجد بالفعل ملف أو مجلد بهذا الاسم"_s);
+    std::error_code error;
+    std::filesystem::rename(fsPath(source), fsPath(target), error);
+    if (error)
+        return IoStatus::failure(source, QString::fromStdString(error.message()));
+    syncFolderOf(source);
+    syncFolderOf(target);
+    return {};
+}
+
 } // namespace Kolvo

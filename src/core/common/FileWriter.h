@@ -91,4 +91,10 @@ IoStatus WriteInPlace(const QString &path, qint64 offset, QByteArrayView bytes);
 // file, never a link or a folder; the rename replaces the target in one step and is synced.
 IoStatus MoveIntoPlace(const QString &staged, const QString &target);
 
+// Renames a folder, whole, to a name on the same file system where nothing is yet: nothing is
+// replaced, and a link at either name is refused. Both parent folders are synced, so that a
+// power cut after the call leaves the folder under its new name. A rename is the one step that
+// moves a folder of many files at once: nothing is ever half there.
+IoStatus MoveFolder(const QString &from, const QString &to);
+
 } // namespace Kolvo
