@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/common/DailyBackup.h"
 
+#include "core/app/BackupList.h"
 #include "core/app/BackupTree.h"
 #include "core/app/FolderCopy.h"
 #include "core/app/ProgramState.h"
@@ -38,12 +39,24 @@ bool ShellCopyFolder(FolderCopy &copy, QWidget *owner)
     return copied;
 }
 
+bool CopyWithSummary(FolderCopy &copy, const QString &programCopy, QWidget *owner)
+{
+    // The summary of an earlier copy in the same folder goes first: it describes files that the
+    // copy replaces.
+    Backup::DropSummary(programCopy);
+    const bool copied = ShellCopyFolder(copy, owner);
+    // Even an incomplete copy is described as it is; the list of backups trusts a summary only
+    // while the files keep the sizes and times it was written with.
+    Backup::WriteSummary(programCopy);
+    return copied;
+}
+
 void DailyBackup(const ProgramState &state, QWidget *owner)
 {
     // When the backup tree lies inside the program folder (a program kept at a drive's root or
     // in the home folder), earlier backups are not copied into the new one.
     FolderCopy copy = Backup::ProgramFolderCopy(state);
-    ShellCopyFolder(copy, owner);
+    CopyWithSummary(copy, copy.copyFolder(), owner);
 }
 
 IoStatus BackUpBeforeChange(const ProgramState &state, QWidget *owner)
@@ -55,7 +68,7 @@ IoStatus BackUpBeforeChange(const ProgramState &state, QWidget *owner)
                 .arg(LeftToRight(u"Scripts")));
     }
     FolderCopy copy = Backup::ProgramFolderCopy(state);
-    if (ShellCopyFolder(copy, owner))
+    if (CopyWithSummary(copy, copy.copyFolder(), owner))
         return IoStatus();
     return copy.failure();
 }

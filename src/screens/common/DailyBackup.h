@@ -15,6 +15,10 @@ namespace Kolvo {
 // Runs the copy with a progress window the user can cancel, which blocks every window of the
 // program meanwhile. True when everything was copied and nothing cancelled.
 bool ShellCopyFolder(FolderCopy &copy, QWidget *owner);
+// The same for a copy into the backup tree, followed by the summary beside programCopy, the copy
+// of the program folder that holds Files (Backup::WriteSummary), which lets the list of backups
+// open without reading them.
+bool CopyWithSummary(FolderCopy &copy, const QString &programCopy, QWidget *owner);
 
 // Copies the whole program folder into this hour's folder of the backup tree, without the
 // single-copy lock (Backup::ProgramFolderCopy). Nothing is reported: a folder that cannot be

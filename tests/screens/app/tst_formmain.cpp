@@ -217,6 +217,8 @@ void TestFormMain::closeMakesOneBackupUnlessScriptsExists()
         if (entry != u"Quorvel.lock"_s)
             expected << u"Clinic/"_s + entry;
     }
+    // Beside the copy, the summary that the list of backups reads instead of its files.
+    expected << u"Clinic.summary"_s;
     QCOMPARE(folderTree(hour), expected);
 }
 

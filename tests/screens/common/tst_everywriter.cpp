@@ -7,6 +7,8 @@
 #include "common/ScratchMount.h"
 #include "common/TestProgram.h"
 #include "core/accounts/Accounts.h"
+#include "core/app/BackupList.h"
+#include "core/app/BackupRestore.h"
 #include "core/app/FolderCopy.h"
 #include "core/app/ReleaseManifest.h"
 #include "core/app/ReleaseSignature.h"
@@ -56,6 +58,9 @@ struct Writer
     bool answersOnlyYesOrNo = false;
     // Only planted links reach the write: a full or read-only folder stops the writer earlier.
     bool linksOnly = false;
+    // Replaces a whole folder by renames: a link planted inside it is set aside with the folder,
+    // never written through, so only the full or read-only disk applies.
+    bool wholeFolder = false;
 };
 
 enum class Condition { FullDisk, SizeLimit, ReadOnly, LinkAtTarget, LinkAtTemporary };
@@ -329,6 +334,31 @@ QList<Writer> TestEveryWriter::writers()
                                          folder + u"/backup/Clinic/Files/DBI/Docts.vorq"_s);
                      },
                  .answersOnlyYesOrNo = true});
+    rows.append({.name = u"backup summary (Backup::WriteSummary)"_s,
+                 .planted = {{u"backup/Clinic.summary"_s, "an earlier summary\r\n"},
+                             {u"backup/Clinic/Files/DBI/Docts.vorq"_s, "earlier backup"}},
+                 .target = u"backup/Clinic.summary"_s,
+                 .temporary = u"backup/Clinic.summary.new"_s,
+                 .write = [](const QString &folder) {
+                     return Backup::WriteSummary(folder + u"/backup/Clinic/"_s);
+                 }});
+    rows.append({.name = u"restore of a backup's Files (Restore::ReplaceFiles)"_s,
+                 .planted = {{u"Clinic/Files/DBI/Docts.vorq"_s, "the program's doctors"}},
+                 .target = u"Clinic/Files/DBI/Docts.vorq"_s,
+                 .write =
+                     [this](const QString &folder) {
+                         const QString program = folder + u"/Clinic/"_s;
+                         const IoStatus restored
+                             = Restore::ReplaceFiles(program, m_sources.filePath(u"Clinic"_s));
+                         // The program's Files as it was, and no staging folder left behind.
+                         if (QFileInfo::exists(Restore::StagingFolder(program)))
+                             return IoStatus::failure(Restore::StagingFolder(program), u"left"_s);
+                         return restored;
+                     },
+                 // The staged copy it stopped at.
+                 .alsoNamed = {u"Clinic/Files.restore/Files"_s, u"Clinic/Files.restore/Files/DBI"_s,
+                               u"Clinic/Files.restore/Files/DBI/Docts.vorq"_s},
+                 .wholeFolder = true});
     rows.append({.name = u"update file (writeExecutable)"_s,
                  .planted = {{u"reno"_s, "old program"}},
                  .target = u"reno"_s,
@@ -405,6 +435,8 @@ void TestEveryWriter::refusesAndKeepsTheOldBytes_data()
             const bool link
                 = condition == Condition::LinkAtTarget || condition == Condition::LinkAtTemporary;
             if (all[row].linksOnly && !link)
+                continue;
+            if (all[row].wholeFolder && link)
                 continue;
             const QString name = all[row].name + u", "_s + conditionName(condition);
             QTest::newRow(qPrintable(name)) << int(row) << int(condition);
