@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "screens/app/FormMain.h"
 
+#include "core/app/BackupRestore.h"
 #include "core/app/ProgramState.h"
 #include "core/app/UpdateDownload.h"
 #include "core/app/Updator.h"
@@ -11,6 +12,7 @@
 #include "core/print/PageLayout.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormClearData.h"
+#include "screens/app/FormRestore.h"
 #include "screens/app/FormSettinngs.h"
 #include "screens/app/FormStarter.h"
 #include "screens/app/UpdateProgress.h"
@@ -151,6 +153,13 @@ void FormMain::buildMenu()
             &FormMain::clearData);
     connect(command(QStringLiteral("mnuArchive")), &QAction::triggered, this,
             [this] { Kolvo::ArchivePrescriptions(m_state, this); });
+    connect(command(QStringLiteral("mnuRestoreBackup")), &QAction::triggered, this, [this] {
+        // The program has started again on the restored data; this one ends without the
+        // close-time backup, which would copy the restored data over this hour's backup. Its lock
+        // goes first, or the program just started would find this one running and end.
+        if (FormRestore::Run(m_state, this, [this] { m_updator.reset(); }))
+            emit programEnded();
+    });
     connect(command(QStringLiteral("mnuUpdateyourversion")), &QAction::triggered, this,
             &FormMain::updateYourVersion);
     // Every choice opens one more independent screen; it is deleted when closed.
@@ -201,6 +210,19 @@ bool FormMain::startUp()
         if (splash)
             splash->close();
         return false;
+    }
+
+    // A restore stopped half-way (a power cut) is completed under the lock, before the data
+    // folder, which it may have set aside, is looked for.
+    const Restore::Recovery recovery = Restore::CompleteInterrupted(m_state.folders.ProgramFolder);
+    if (recovery.outcome == Restore::Recovery::Outcome::Completed) {
+        MessageBox::show(this,
+                         QStringLiteral("توقف استرجاع نسخة احتياطية قبل اكتماله، وقد اكتمل الآن: "
+                                        "البرنامج يعمل على بيانات النسخة المسترجعة."),
+                         MessageBox::Icon::Information);
+    } else if (recovery.outcome == Restore::Recovery::Outcome::Failed) {
+        MessageBox::showFailure(this, QStringLiteral("تعذر إكمال استرجاع نسخة احتياطية توقف"),
+                                recovery.failure);
     }
 
     // Without its data folder the program has nothing to work on; it ends before creating or
