@@ -17,14 +17,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -75,100 +67,11 @@ QString number(qint64 n)
     return ltr(QString::number(n));
 }
 
-// The records of a record file that a reader may take: the whole records within the capacity,
-// mapped rather than read, so that only the pages holding the bytes looked at are brought in.
-class MappedRecords
+// The whole records within the capacity: a record cut short counts for nothing.
+int wholeRecords(const QString &path, int length, int capacity)
 {
-public:
-    MappedRecords(const QString &path, int length, int capacity)
-        : m_length(length)
-    {
-#ifdef Q_OS_UNIX
-        // The type and the size are those of the file opened, without waiting for a pipe.
-        const int handle
-            = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (handle < 0)
-            return;
-        struct stat info
-        {
-        };
-        if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)
-            || !m_file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(handle);
-            return;
-        }
-        const qint64 size = info.st_size;
-#else
-        if (!QFileInfo(path).isFile())
-            return;
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly))
-            return;
-        const qint64 size = m_file.size();
-#endif
-        const int count = int(std::min<qint64>(size / length, capacity));
-        if (count <= 0)
-            return;
-        m_bytes = m_file.map(0, qint64(count) * length);
-        if (m_bytes)
-            m_count = count;
-    }
-    ~MappedRecords()
-    {
-        if (m_bytes)
-            m_file.unmap(m_bytes);
-    }
-    MappedRecords(const MappedRecords &) = delete;
-    MappedRecords &operator=(const MappedRecords &) = delete;
-
-    int count() const
-    {
-        return m_count;
-    }
-    // Record n, 1 to count.
-    const uchar *record(int n) const
-    {
-        return m_bytes + qsizetype(n - 1) * m_length;
-    }
-
-private:
-    QFile m_file;
-    uchar *m_bytes = nullptr;
-    int m_length;
-    int m_count = 0;
-};
-
-// One record of the layout into which single fields are copied from a mapped record, so that
-// the layout's own isFree() and field types read them and no offset is written here.
-template <RecordLayout R> class FieldReader
-{
-public:
-    template <typename F> const F &take(const uchar *recordBytes, F R::*field)
-    {
-        F &target = m_record.*field;
-        const auto offset
-            = reinterpret_cast<const uchar *>(&target) - reinterpret_cast<const uchar *>(&m_record);
-        std::memcpy(&target, recordBytes + offset, sizeof(F));
-        return target;
-    }
-    const R &record() const { return m_record; }
-
-private:
-    R m_record{};
-};
-
-// The records in use, reading only the key field that isFree() tests.
-template <RecordLayout R, typename Key>
-int countInUse(const QString &path, int capacity, Key R::*key)
-{
-    const MappedRecords file(path, R::Length, capacity);
-    FieldReader<R> reader;
-    int used = 0;
-    for (int n = 1; n <= file.count(); ++n) {
-        reader.take(file.record(n), key);
-        used += reader.record().isFree() ? 0 : 1;
-    }
-    return used;
+    const QFileInfo info(path);
+    return info.isFile() ? int(std::min<qint64>(info.size() / length, capacity)) : 0;
 }
 
 struct FileState
@@ -285,7 +188,33 @@ QStringList subfolders(const QString &folder)
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
 }
 
-Entry describe(const QString &copyFolder, Entry::Kind kind, const QDateTime &moment)
+// The counted files' states, taken before they are counted: a file changed in between then
+// fails the check at the next reading instead of passing with the counts of other bytes.
+QStringList fileStates(const QString &data)
+{
+    QStringList states;
+    for (const RecordFileKind &kind : RecordFiles) {
+        if (kind.counted)
+            states << QString(kind.name) + u'=' + stateText(stateOf(QFileInfo(data + kind.name)));
+    }
+    return states;
+}
+
+IoStatus writeSummary(const QString &copyFolder, const Contents &contents,
+                      const QStringList &states)
+{
+    QStringList lines{SummaryHeading};
+    lines << u"prescriptions=%1"_s.arg(contents.prescriptions)
+          << u"patients=%1"_s.arg(contents.patients) << u"doctors=%1"_s.arg(contents.doctors)
+          << u"last="_s
+            + (contents.lastPrescription.isValid() ? contents.lastPrescription.toString(Qt::ISODate)
+                                                   : u"-"_s);
+    lines << states;
+    return Kolvo::WriteLines(SummaryPath(copyFolder), lines);
+}
+
+Entry describe(const QString &copyFolder, Entry::Kind kind, const QDateTime &moment,
+               MissingSummaries missing)
 {
     Entry entry;
     entry.kind = kind;
@@ -297,9 +226,14 @@ Entry describe(const QString &copyFolder, Entry::Kind kind, const QDateTime &mom
     if (const std::optional<Contents> summary = ReadSummary(copyFolder)) {
         entry.contents = *summary;
         entry.fromSummary = true;
-    } else {
-        entry.contents = CountContents(dataFolderOf(copyFolder));
+        return entry;
     }
+    const QString data = dataFolderOf(copyFolder);
+    const QStringList states = fileStates(data);
+    entry.contents = CountContents(data);
+    // A tree that cannot take it is counted again at the next opening.
+    if (missing == MissingSummaries::Write)
+        writeSummary(copyFolder, entry.contents, states);
     return entry;
 }
 
@@ -309,28 +243,28 @@ Contents CountContents(const QString &dataFolder)
 {
     const QString folder = withSlash(dataFolder);
     Contents contents;
-    {
-        const MappedRecords file(folder + PrescriptionFileName, PrescriptionRecord::Length,
-                                 MaxPrescriptions);
-        FieldReader<PrescriptionRecord> reader;
-        Kolvo::DayNumber newest = 0;
-        for (int n = 1; n <= file.count(); ++n) {
-            reader.take(file.record(n), &PrescriptionRecord::PatientMobile);
-            if (reader.record().isFree())
-                continue;
+    Kolvo::DayNumber newest = 0;
+    ScanRecordFile<PrescriptionRecord>(
+        folder + PrescriptionFileName,
+        wholeRecords(folder + PrescriptionFileName, PrescriptionRecord::Length, MaxPrescriptions),
+        [&](int, const PrescriptionRecord &record) {
+            if (record.isFree())
+                return;
             ++contents.prescriptions;
-            const Kolvo::DayNumber day
-                = reader.take(file.record(n), &PrescriptionRecord::PrescDate).value();
-            // 0 is no date; a number outside the calendar (never written, or damaged) is none
-            // either.
+            const Kolvo::DayNumber day = record.PrescDate.value();
             if (Kolvo::IsDayNumberInRange(day) && day > newest)
                 newest = day;
-        }
-        if (newest > 0)
-            contents.lastPrescription = Kolvo::FromDayNumber(newest).date();
-    }
-    contents.patients = countInUse(folder + PatientFileName, MaxPatients, &PatientRecord::Mobile);
-    contents.doctors = countInUse(folder + DoctorFileName, MaxDoctors, &DoctorRecord::Mobile);
+        });
+    if (newest > 0)
+        contents.lastPrescription = Kolvo::FromDayNumber(newest).date();
+    ScanRecordFile<PatientRecord>(
+        folder + PatientFileName,
+        wholeRecords(folder + PatientFileName, PatientRecord::Length, MaxPatients),
+        [&](int, const PatientRecord &record) { contents.patients += record.isFree() ? 0 : 1; });
+    ScanRecordFile<DoctorRecord>(
+        folder + DoctorFileName,
+        wholeRecords(folder + DoctorFileName, DoctorRecord::Length, MaxDoctors),
+        [&](int, const DoctorRecord &record) { contents.doctors += record.isFree() ? 0 : 1; });
     return contents;
 }
 
@@ -379,22 +313,8 @@ QString SummaryPath(const QString &copyFolder)
 IoStatus WriteSummary(const QString &copyFolder)
 {
     const QString data = dataFolderOf(withSlash(copyFolder));
-    // The files' states are taken before they are counted: a file changed in between then fails
-    // the check at the next reading instead of passing with counts of other bytes.
-    QStringList lines{SummaryHeading};
-    QStringList states;
-    for (const RecordFileKind &kind : RecordFiles) {
-        if (kind.counted)
-            states << QString(kind.name) + u'=' + stateText(stateOf(QFileInfo(data + kind.name)));
-    }
-    const Contents contents = CountContents(data);
-    lines << u"prescriptions=%1"_s.arg(contents.prescriptions)
-          << u"patients=%1"_s.arg(contents.patients) << u"doctors=%1"_s.arg(contents.doctors)
-          << u"last="_s
-            + (contents.lastPrescription.isValid() ? contents.lastPrescription.toString(Qt::ISODate)
-                                                   : u"-"_s);
-    lines << states;
-    return Kolvo::WriteLines(SummaryPath(copyFolder), lines);
+    const QStringList states = fileStates(data);
+    return writeSummary(copyFolder, CountContents(data), states);
 }
 
 void DropSummary(const QString &copyFolder)
@@ -415,7 +335,8 @@ std::optional<Contents> ReadSummary(const QString &copyFolder)
     return summary->contents;
 }
 
-QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolderName)
+QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolderName,
+                         MissingSummaries missing)
 {
     const QString tree = withSlash(treeFolder);
     QList<Entry> entries;
@@ -423,7 +344,7 @@ QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolder
         const std::optional<QDateTime> moment = momentOf(QFileInfo(folder).fileName(), kind);
         const QString copy = folder + u'/' + programFolderName + u'/';
         if (moment && QFileInfo(copy).isDir())
-            entries.append(describe(copy, kind, *moment));
+            entries.append(describe(copy, kind, *moment, missing));
     };
     const QString daily = tree + u"Daily/"_s;
     for (const QString &day : subfolders(daily)) {
@@ -439,9 +360,9 @@ QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolder
     return entries;
 }
 
-QList<Entry> ListBackups(const ProgramState &state)
+QList<Entry> ListBackups(const ProgramState &state, MissingSummaries missing)
 {
-    return ListBackups(TreeFolder(state), ProgramFolderName(state));
+    return ListBackups(TreeFolder(state), ProgramFolderName(state), missing);
 }
 
 QString ProgramFolderName(const ProgramState &state)

@@ -16,7 +16,8 @@ class ProgramState;
 // restore, each with what its record files hold. Opening the list must not read gigabytes: each
 // backup has a small summary beside its copy (<copy>.summary), written when the copy was made and
 // trusted only while every counted file still has the size and the time it had then; a backup
-// without one (older, or copied over since) has its files' key fields read through a mapping.
+// without one (older, or copied over since) has its record files read once, and may be given its
+// summary then.
 namespace Backup {
 
 // What a copy's record files hold: the records in use (a record whose key field is not free) and
@@ -54,9 +55,9 @@ struct Entry
     bool damaged() const { return !damage.isEmpty(); }
 };
 
-// The record files' contents of one data folder (Files/DBI/), reading only the key field of each
-// record (and the date of each prescription in use). A file that is missing or no regular file
-// counts nothing; of a damaged file only the whole records within its capacity are counted.
+// The record files' contents of one data folder (Files/DBI/), each file read once through a small
+// buffer (ScanRecordFile) and nothing kept. A file that is missing or no regular file counts
+// nothing; of a damaged file only the whole records within its capacity are counted.
 Contents CountContents(const QString &dataFolder);
 
 // Why the data below a copy of the program folder is not whole: its Files/DBI is missing, or a
@@ -74,11 +75,17 @@ void DropSummary(const QString &copyFolder);
 // The summary's contents while it still describes the copy's files; nothing otherwise.
 std::optional<Contents> ReadSummary(const QString &copyFolder);
 
+// What the listing does with a backup it had to count from its files: Write gives it the summary
+// that the next listing reads instead (the restore screen); Leave writes nothing.
+enum class MissingSummaries { Leave, Write };
+
 // Every backup of the program folder of that name (its last part, as the tree names it) in the
 // tree, newest first.
-QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolderName);
+QList<Entry> ListBackups(const QString &treeFolder, const QString &programFolderName,
+                         MissingSummaries missing = MissingSummaries::Leave);
 // The backups of this program folder in its tree.
-QList<Entry> ListBackups(const ProgramState &state);
+QList<Entry> ListBackups(const ProgramState &state,
+                         MissingSummaries missing = MissingSummaries::Leave);
 
 // The last part of the program folder's path, under which the tree keeps its copies.
 QString ProgramFolderName(const ProgramState &state);

@@ -85,7 +85,8 @@ FormRestore::FormRestore(ProgramState &state, QWidget *parent)
         setWindowIcon(parent->window()->windowIcon());
 
     Kolvo::ShowHourglass();
-    const QList<Backup::Entry> entries = Backup::ListBackups(m_state);
+    const QList<Backup::Entry> entries
+        = Backup::ListBackups(m_state, Backup::MissingSummaries::Write);
     Kolvo::ShowArrow();
 
     auto *where = new QLabel(this);

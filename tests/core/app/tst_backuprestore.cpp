@@ -138,6 +138,18 @@ void TestBackupRestore::listShowsEachBackupNewestFirst()
     }
     QVERIFY(entries[4].noData);
     QCOMPARE(entries[0].folder, tree + u"BeforeRestore/240315.143012/Clinic/"_s);
+
+    // The restore screen's listing gives each backup it counted its summary; the next listing
+    // reads the same from the summaries.
+    QVERIFY(!QFileInfo::exists(Backup::SummaryPath(entries[1].folder)));
+    Backup::ListBackups(tree, u"Clinic"_s, Backup::MissingSummaries::Write);
+    const QList<Backup::Entry> again = Backup::ListBackups(tree, u"Clinic"_s);
+    QCOMPARE(again.size(), entries.size());
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        QVERIFY(again[i].contents == entries[i].contents);
+        QCOMPARE(again[i].damage, entries[i].damage);
+        QCOMPARE(again[i].fromSummary, !again[i].noData);
+    }
 }
 
 void TestBackupRestore::summaryIsTrustedOnlyWhileTheFilesAreUnchanged_data()
