@@ -2,10 +2,12 @@
 // The searches, loads and screens of the program at full size, each beside a yardstick measured
 // in the same run: a plain read of the same bytes for the loads, SQLite for the searches.
 #include "DataTool.h"
+#include "FullBackupTree.h"
 #include "FullFolder.h"
 #include "PairTable.h"
 #include "SqliteCatalogue.h"
 #include "core/accounts/Accounts.h"
+#include "core/app/BackupList.h"
 #include "core/app/ProgramState.h"
 #include "core/archive/ArchiveShelf.h"
 #include "core/archive/PrescriptionArchive.h"
@@ -34,6 +36,7 @@
 #include "screens/accounts/FFFDay.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormMain.h"
+#include "screens/app/FormRestore.h"
 #include "screens/common/ClickableLabel.h"
 #include "screens/common/MessageBox.h"
 #include "screens/drugs/FFFDOSE.h"
@@ -48,6 +51,7 @@
 #include "screens/print/PrescriptionPrinter.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -757,6 +761,131 @@ void ArchiveFourThousand(benchmark::State &run)
 }
 BENCHMARK(ArchiveFourThousand)->Unit(benchmark::kMillisecond);
 
+// ---- The restore list
+// ---------------------------------------------------------------------------------
+
+// 200 backups of the full folder: 3.7 GB of prescription, patient and doctor files, written at
+// the first of these benchmarks (about a minute) and only if one of them runs.
+constexpr int RestoreListBackups = 200;
+
+struct BackupTrees
+{
+    QTemporaryDir dir;
+    QString withSummaries; // <dir>/Quorvel_backup, as the program names its tree
+    QString withoutSummaries; // hard links to the same files, without the summaries
+    bool ready = false;
+};
+
+BackupTrees *backupTrees()
+{
+    static std::unique_ptr<BackupTrees> trees;
+    if (!trees) {
+        trees = std::make_unique<BackupTrees>();
+        trees->withSummaries = trees->dir.filePath(u"Quorvel_backup"_s);
+        trees->withoutSummaries = trees->dir.filePath(u"Plain_backup"_s);
+        fprintf(stderr, "writing %d full-size backups for the restore list...\n",
+                RestoreListBackups);
+        trees->ready = FullBackupTree::Generate(fixture->programFolder, trees->withSummaries,
+                                                RestoreListBackups, trees->withoutSummaries);
+    }
+    return trees.get();
+}
+
+// The list the restore screen opens with (Backup::ListBackups, writing no summary): counts, last
+// date and damage of every backup. Cold: the files' contents dropped from the page cache before
+// each listing.
+void RestoreListOpening(benchmark::State &run, bool summaries, bool cold)
+{
+    BackupTrees *trees = backupTrees();
+    if (!trees->ready) {
+        run.SkipWithError("could not write the backup tree");
+        return;
+    }
+    const QString tree = summaries ? trees->withSummaries : trees->withoutSummaries;
+    qsizetype rows = 0;
+    int prescriptions = 0;
+    for (auto _ : run) {
+        if (cold) {
+            run.PauseTiming();
+            if (!FullBackupTree::Evict(tree)) {
+                run.SkipWithError("the page cache could not be dropped");
+                return;
+            }
+            run.ResumeTiming();
+        }
+        const QList<Backup::Entry> entries = Backup::ListBackups(tree, u"Clinic"_s);
+        rows = entries.size();
+        prescriptions = entries.isEmpty() ? 0 : entries.first().contents.prescriptions;
+        benchmark::DoNotOptimize(entries);
+    }
+    run.counters["rows"] = double(rows);
+    run.counters["prescriptions"] = double(prescriptions);
+}
+BENCHMARK_CAPTURE(RestoreListOpening, WithSummaries, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RestoreListOpening, WithoutSummaries, false, false)
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick of the listing without summaries: every byte of the same three files of every
+// backup read through one 128 KiB buffer.
+void PlainReadOfTheBackupsFiles(benchmark::State &run)
+{
+    BackupTrees *trees = backupTrees();
+    if (!trees->ready) {
+        run.SkipWithError("could not write the backup tree");
+        return;
+    }
+    QStringList files;
+    QDirIterator it(trees->withoutSummaries, {u"*.vorq"_s}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QString(DrugFileName)))
+            files << path;
+    }
+    QByteArray buffer(128 * 1024, Qt::Uninitialized);
+    for (auto _ : run) {
+        qint64 total = 0;
+        for (const QString &path : std::as_const(files)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (qint64 got; (got = file.read(buffer.data(), buffer.size())) > 0;)
+                total += got;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(PlainReadOfTheBackupsFiles)->Unit(benchmark::kMillisecond);
+
+// From the menu command to the restore screen painted with its 200 rows (with summaries).
+void RestoreScreenPainted(benchmark::State &run)
+{
+    BackupTrees *trees = backupTrees();
+    if (!trees->ready) {
+        run.SkipWithError("could not write the backup tree");
+        return;
+    }
+    ProgramState state(fixture->programFolder, u"Quorvel"_s, fixture->clock);
+    state.backupRoot = trees->dir.path() + u'/';
+    for (auto _ : run) {
+        auto screen = std::make_unique<FormRestore>(state);
+        screen->show();
+        screen->repaint();
+        QApplication::processEvents();
+        run.PauseTiming();
+        screen.reset();
+        run.ResumeTiming();
+    }
+}
+BENCHMARK(RestoreScreenPainted)->Unit(benchmark::kMillisecond);
+// Last: dropping the cache would make the warm measurements above read from the disk.
+BENCHMARK_CAPTURE(RestoreListOpening, WithSummariesCold, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(RestoreListOpening, WithoutSummariesCold, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // ---- Peak memory
 // ---------------------------------------------------------------------------------
 
@@ -866,6 +995,30 @@ void addTargets()
                     {},
                     PairTable::Goal::AtMostMs,
                     50});
+
+    PairTable::add({"Restore list opened, 200 full-size backups with summaries",
+                    "RestoreListOpening/WithSummaries",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    200});
+    PairTable::add({"The same after the files were dropped from the page cache",
+                    "RestoreListOpening/WithSummariesCold/iterations:3",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    200});
+    PairTable::add({"Restore list without summaries: 3.7 GB of record files read",
+                    "RestoreListOpening/WithoutSummaries", "PlainReadOfTheBackupsFiles",
+                    PairTable::Goal::WithinTimes, 1.5});
+    PairTable::add({"The same after the files were dropped from the page cache",
+                    "RestoreListOpening/WithoutSummariesCold/iterations:1",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    200});
+    PairTable::add({"Restore screen painted with its 200 rows (with summaries)",
+                    "RestoreScreenPainted",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    200});
     PairTable::add({"Peak memory, full folder and a prescription's every screen opened once",
                     "PeakMemory/iterations:1",
                     {},
