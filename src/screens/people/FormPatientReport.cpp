@@ -150,6 +150,9 @@ void FormPatientReport::pickPatient()
         if (row->archived >= 0) {
             m_list->item(1, 0)->setData(Qt::UserRole, row->archived);
             setCell(m_list, 1, 4, QStringLiteral("أرشيف ") + row->period);
+            // The column is narrow and elides the period; the tooltip and the screen reader
+            // give it whole.
+            m_list->item(1, 4)->setToolTip(m_list->item(1, 4)->text());
         }
     }
     for (const IoStatus &problem : problems) {

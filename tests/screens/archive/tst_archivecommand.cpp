@@ -207,6 +207,7 @@ void TestArchiveCommand::historyListsAndReprintsArchivedPrescriptions()
                  want);
     }
     QCOMPARE(cell(list, 7, 0), QString());
+    QCOMPARE(list->item(4, 4)->toolTip(), period);
 
     // An archived row shows its own lines, and prints from its file.
     list->setCurrentCell(5, 0);
