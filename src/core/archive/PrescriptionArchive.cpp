@@ -236,6 +236,12 @@ Outcome Run(const QString &dataFolder, const Plan &plan, const StepHook &hook)
         outcome.status = settled;
         return outcome;
     }
+    // What the renames will need is checked before anything is written: a prescription file the
+    // program cannot replace (a link, say) would otherwise be found only past the journal.
+    if (IoStatus target = Kolvo::CheckWriteTarget(prescriptionFile(dataFolder)); !target) {
+        outcome.status = target;
+        return outcome;
+    }
     QByteArray old;
     if (IoStatus status = readPrescriptions(dataFolder, old); !status) {
         outcome.status = status;

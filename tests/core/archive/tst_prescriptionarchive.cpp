@@ -270,6 +270,17 @@ void TestPrescriptionArchive::refusesWhatCannotBeArchived()
     QVERIFY(!QDir(PrescriptionArchive::FolderOf(dataFolder())).exists()
             || QDir(PrescriptionArchive::FolderOf(dataFolder())).isEmpty());
 
+#ifdef Q_OS_UNIX
+    // A prescription file reached through a link is refused before anything is written.
+    writeFileBytes(dataFolder() + u"real.vorq"_s, before);
+    QFile::remove(prescPath());
+    QVERIFY(QFile::link(dataFolder() + u"real.vorq"_s, prescPath()));
+    QVERIFY(!archiveThrough(FirstDay.addDays(5)).status.ok());
+    QVERIFY(!QFileInfo::exists(dataFolder() + u"Presc.archiving"_s));
+    QCOMPARE(fileBytes(dataFolder() + u"real.vorq"_s), before);
+    QFile::remove(prescPath());
+#endif
+
     // A second archive of the same days takes a name of its own.
     writeFileBytes(prescPath(), before);
     const PrescriptionArchive::Outcome first = archiveThrough(FirstDay.addDays(3));
