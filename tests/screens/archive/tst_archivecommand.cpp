@@ -44,7 +44,12 @@ std::function<void(FormArchive *)> answer(QDate day, const QString &button)
 {
     return [day, button](FormArchive *form) {
         form->findChild<QDateEdit *>(u"ArchiveThrough"_s)->setDate(day);
-        form->findChild<QPushButton *>(button)->click();
+        if (button == u"Escape"_s)
+            QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+        else if (button == u"close"_s)
+            form->close();
+        else
+            form->findChild<QPushButton *>(button)->click();
     };
 }
 
@@ -130,6 +135,8 @@ void TestArchiveCommand::nothingMovesWithoutConsentAndBackup_data()
     QTest::addColumn<QString>("told");
 
     QTest::newRow("cancelled") << u"BtnCancel"_s << false << QString();
+    QTest::newRow("Escape") << u"Escape"_s << false << QString();
+    QTest::newRow("close button") << u"close"_s << false << QString();
     QTest::newRow("no backup") << u"BtnArchive"_s << true << u"لم تكتمل النسخة الاحتياطية"_s;
 }
 
