@@ -16,6 +16,9 @@ packages=(
     fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-dejavu-core
     # Qt's own texts (file dialogs, message box buttons, the text boxes' menu) in Arabic
     qt6-translations-l10n
+    # several PCs on one clinic's database server: Qt's PostgreSQL driver; the server itself for
+    # the tests, which start a throwaway cluster of their own
+    libqt6sql6-psql postgresql-15
     # the update's signature check and the release-signing tool
     libsodium-dev
     # benchmarks

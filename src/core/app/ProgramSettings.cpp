@@ -57,12 +57,21 @@ bool ProgramSettings::flag(QStringView name, bool fallback) const
 
 IoStatus ProgramSettings::setValue(QStringView name, const QString &value)
 {
+    return setValues({{name.toString(), value}});
+}
+
+IoStatus ProgramSettings::setValues(const QList<std::pair<QString, QString>> &values)
+{
+    const QStringList kept = m_lines;
+    for (const auto &[name, value] : values) {
+        const QString line = name + u'=' + value;
+        if (const qsizetype i = find(name); i >= 0)
+            m_lines[i] = line;
+        else
+            m_lines.append(line);
+    }
     QStringList lines = m_lines;
-    const QString line = name.toString() + u'=' + value;
-    if (const qsizetype i = find(name); i >= 0)
-        lines[i] = line;
-    else
-        lines.append(line);
+    m_lines = kept;
     IoStatus status = Kolvo::WriteLines(m_path, lines);
     if (status)
         m_lines = lines;

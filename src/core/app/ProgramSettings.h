@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // What a clinic chooses once and keeps between runs, in the program folder's Quorvel.ini: one
 // "name=value" line each. Lines this version does not know are kept as they are, so that a
@@ -29,6 +30,8 @@ public:
     // Sets the value and writes the whole file; on failure the setting and the file stay as they
     // were.
     IoStatus setValue(QStringView name, const QString &value);
+    // Sets every value in one write of the file: all of them or, on failure, none.
+    IoStatus setValues(const QList<std::pair<QString, QString>> &values);
     IoStatus setFlag(QStringView name, bool on);
 
 private:

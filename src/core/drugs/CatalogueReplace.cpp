@@ -218,7 +218,7 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
         result.status = written;
         return result;
     }
-    Drugs = std::move(next);
+    Drugs.takeSlotsOf(std::move(next));
     if (!result.backupPath.isEmpty()) {
         const QStringList earlier = earlierCopies(path, result.backupPath);
         // A tree that did not take the newest copy is not tried again for the older ones.

@@ -118,11 +118,20 @@ CommandResult NewPrescription(PrescriptionStore &table, const QString &patientMo
         if (!check.isDone())
             return check;
     }
-    const int n = FirstFreePrescription(table);
-    PrescriptionEdit::Start(table[n], patientMobile, Kolvo::CleanText(doctorMobile), now);
-    if (created)
-        *created = n;
-    return save(table, n);
+    // On a server another PC may take the same free record at the same moment; only one save of
+    // it succeeds, the other finds that PC's prescription in the slot and takes the next one.
+    constexpr int Attempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        const int n = FirstFreePrescription(table);
+        if (n == 0)
+            return CheckFreePrescription(table);
+        PrescriptionEdit::Start(table[n], patientMobile, Kolvo::CleanText(doctorMobile), now);
+        if (created)
+            *created = n;
+        CommandResult result = save(table, n);
+        if (result.isDone() || !result.status.isChangedElsewhere() || attempt == Attempts)
+            return result;
+    }
 }
 
 CommandResult SetDoctor(PrescriptionStore &table, int n, const QString &doctorMobile)

@@ -29,7 +29,8 @@ IoStatus FreezePrescription(PrescriptionStore &PrescriptionTable, int n)
     record.Frozen.setValue(-1);
     IoStatus status = PrescriptionTable.saveOne(n);
     // Frozen in memory but not on disk, every later save would be skipped as if it had worked.
-    if (!status)
+    // A record another PC saved first is already that PC's copy, its mark included.
+    if (!status && !status.isChangedElsewhere())
         record.Frozen = before;
     return status;
 }

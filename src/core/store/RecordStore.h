@@ -6,9 +6,12 @@
 #include "core/common/Text.h"
 #include "core/store/FixedText.h"
 #include "core/store/RecordFile.h"
+#include "core/store/RecordSource.h"
 
 #include <QString>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -31,9 +34,36 @@ public:
     RecordStore(QString path, int capacity)
         : m_path(std::move(path))
         , m_slots(std::size_t(capacity) + 1)
-    { }
+    {
+        setSource(std::make_shared<FileRecords>(m_path));
+    }
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
 
+    // Takes every slot of other, a table of the same capacity built elsewhere (a catalogue read
+    // from a list); this table keeps its own path and source.
+    void takeSlotsOf(RecordStore &&other)
+    {
+        if (other.m_slots.size() == m_slots.size())
+            m_slots.swap(other.m_slots);
+    }
+
+    // The record file's path. Loads and saves go through source(), which is that file unless the
+    // program works on a server.
     const QString &path() const { return m_path; }
+    RecordSource &source() const { return *m_source; }
+    bool onFile() const { return dynamic_cast<const FileRecords *>(m_source.get()) != nullptr; }
+    // From now on records are read from and written to source. It may hand back newer copies of
+    // records, which replace their slots at once.
+    void setSource(std::shared_ptr<RecordSource> source)
+    {
+        m_source = std::move(source);
+        m_source->setRefresh([this](int n, QByteArrayView bytes) {
+            if (isRecordNumber(n) && bytes.size() == R::Length)
+                std::memcpy(static_cast<void *>(&m_slots[std::size_t(n)]), bytes.data(),
+                            R::Length);
+        });
+    }
     int capacity() const { return int(m_slots.size()) - 1; }
     bool isRecordNumber(int n) const { return n >= 1 && n <= capacity(); }
 
@@ -47,8 +77,7 @@ public:
     // Reads records 1 to capacity; records past the end of the file are free slots.
     IoStatus loadAll()
     {
-        return RecordFile::read(m_path, reinterpret_cast<char *>(&m_slots[1]), R::Length,
-                                capacity());
+        return m_source->read(reinterpret_cast<char *>(&m_slots[1]), R::Length, capacity());
     }
 
     // Writes slot n to record n. A number outside 1..capacity never reaches the file.
@@ -56,7 +85,7 @@ public:
     {
         if (!isRecordNumber(n)) {
             return IoStatus::failure(
-                m_path,
+                m_source->name(),
                 QStringLiteral("رقم السجل %1 خارج المدى من 1 إلى %2").arg(n).arg(capacity()));
         }
         return saveRange(n, 1);
@@ -69,13 +98,13 @@ public:
     IoStatus saveRange(int first, int count) const
     {
         if (count < 1 || !isRecordNumber(first) || !isRecordNumber(first + count - 1)) {
-            return IoStatus::failure(m_path,
+            return IoStatus::failure(m_source->name(),
                                      QStringLiteral("السجلات من %1 إلى %2 خارج المدى من 1 إلى %3")
                                          .arg(first)
                                          .arg(first + count - 1)
                                          .arg(capacity()));
         }
-        return RecordFile::write(m_path, R::Length, first, bytesOf(first, count));
+        return m_source->write(R::Length, first, bytesOf(first, count));
     }
 
     // The lowest free slot, 0 when every slot is in use.
@@ -124,6 +153,7 @@ private:
 
     QString m_path;
     std::vector<R> m_slots;
+    std::shared_ptr<RecordSource> m_source;
 };
 
 // Visits records 1 to count of a record file in order, visit(n, record), through a buffer of

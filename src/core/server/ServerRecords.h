@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#pragma once
+
+#include "core/store/RecordSource.h"
+
+#include <QString>
+#include <vector>
+
+class ServerLink;
+
+// A record file's records on the database server: one row per record number, holding the
+// record's exact bytes and a version that every save raises. A save succeeds only while the row
+// still has the version this PC last read, so two PCs never overwrite each other unseen: the
+// loser is told who saved first, and its table takes that PC's copy.
+class ServerRecords final : public RecordSource
+{
+public:
+    // file: the record file's name as the server keeps it ("DBI/Presc.vorq").
+    ServerRecords(ServerLink &link, QString file, int capacity);
+
+    QString name() const override;
+    IoStatus read(char *dest, qsizetype length, qsizetype count) override;
+    IoStatus write(qsizetype length, qsizetype first, QByteArrayView bytes) override;
+
+    const QString &file() const { return m_file; }
+    // Another PC saved record n as version: a newer copy is fetched and handed to the table.
+    // Returns whether the table changed; a failure to fetch leaves it as it was and is reported.
+    bool learn(int n, qint64 version, IoStatus *failure = nullptr);
+    qint64 version(int n) const;
+
+private:
+    IoStatus changedElsewhere(int n, qsizetype length);
+
+    ServerLink &m_link;
+    QString m_file;
+    int m_capacity;
+    std::vector<qint64> m_versions;
+};
