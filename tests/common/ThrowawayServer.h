@@ -9,12 +9,12 @@
 
 #include "core/server/ServerSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -50,9 +50,13 @@ public:
     bool createDatabase(const QString &name, QString *why = nullptr,
                         const QString &copyOf = QString()) const
     {
-        QStringList arguments = {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"),
-                                 QString::number(m_port), QStringLiteral("-U"),
-                                 QString::fromLatin1(User), name};
+        QStringList arguments = {QStringLiteral("-h"),
+                                 m_dir.path(),
+                                 QStringLiteral("-p"),
+                                 QString::number(m_port),
+                                 QStringLiteral("-U"),
+                                 QString::fromLatin1(User),
+                                 name};
         if (!copyOf.isEmpty())
             arguments << QStringLiteral("-T") << copyOf;
         return run(m_bin + QStringLiteral("/createdb"), arguments, why);
@@ -71,7 +75,10 @@ public:
     }
 
     // Stops the server at once (pg_ctl -m immediate): a server gone in the middle of the work.
-    bool halt() { return ctl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("immediate")}); }
+    bool halt()
+    {
+        return ctl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("immediate")});
+    }
     bool resume() { return ctl({QStringLiteral("start"), QStringLiteral("-w")}); }
 
 private:
@@ -79,9 +86,9 @@ private:
     {
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
-        for (const QString &version : QDir(QStringLiteral("/usr/lib/postgresql"))
-                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                     QDir::Name | QDir::Reversed)) {
+        for (const QString &version :
+             QDir(QStringLiteral("/usr/lib/postgresql"))
+                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
             const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
             if (QFile::exists(bin + QStringLiteral("/initdb"))) {
                 m_bin = bin;
@@ -96,8 +103,7 @@ private:
             const passwd *nobody = ::getpwnam("nobody");
             if (!nobody)
                 return QStringLiteral("running as root and there is no user nobody");
-            if (::chown(QFile::encodeName(m_dir.path()).constData(), nobody->pw_uid,
-                        nobody->pw_gid)
+            if (::chown(QFile::encodeName(m_dir.path()).constData(), nobody->pw_uid, nobody->pw_gid)
                 != 0)
                 return QStringLiteral("cannot hand the temporary folder to nobody");
             m_asUser = QStringLiteral("nobody");
@@ -155,12 +161,18 @@ private:
             ctl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("immediate")});
     }
 
-    QString data() const { return m_dir.filePath(QStringLiteral("data")); }
+    QString data() const
+    {
+        return m_dir.filePath(QStringLiteral("data"));
+    }
 
     bool ctl(const QStringList &arguments)
     {
-        QStringList all = {QStringLiteral("-D"), data(), QStringLiteral("-l"),
-                           m_dir.filePath(QStringLiteral("log")), QStringLiteral("-o"),
+        QStringList all = {QStringLiteral("-D"),
+                           data(),
+                           QStringLiteral("-l"),
+                           m_dir.filePath(QStringLiteral("log")),
+                           QStringLiteral("-o"),
                            QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
                                .arg(m_port)
                                .arg(m_dir.path())};

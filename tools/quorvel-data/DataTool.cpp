@@ -3,6 +3,7 @@
 
 #include "DataCheck.h"
 #include "DataExport.h"
+#include "DataServer.h"
 #include "core/app/ProgramFolders.h"
 
 #include <QCommandLineParser>
@@ -17,7 +18,9 @@ namespace {
 
 const char *const Usage = "usage: quorvel-data export drugs|prescriptions|patients|doctors "
                           "[--json] [--with-archives] [--program-folder DIR]\n"
-                          "       quorvel-data check [--program-folder DIR]";
+                          "       quorvel-data check [--program-folder DIR]\n"
+                          "       quorvel-data push --server ADDRESS [--program-folder DIR]\n"
+                          "       quorvel-data pull --server ADDRESS DIR";
 
 // An option the parser did not know, as it was typed: a word after "--", a letter after "-".
 QString typedOption(const QString &name)
@@ -34,8 +37,11 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
         "  export STORE  the records in use of drugs, prescriptions, patients or doctors, as CSV\n"
         "                (UTF-8 with a byte-order mark) or as JSON\n"
         "  check         what would stop the program or harm a clinic's data, archives included\n"
+        "  push          copies the program folder's data into an empty database on a server\n"
+        "  pull DIR      writes a server's data out as the data of a new program folder DIR\n"
         "Exit status: 0 done (check: nothing damaged), 1 damage found, 2 usage or file error."_s);
-    parser.addPositionalArgument(u"command"_s, u"export or check"_s, u"export STORE | check"_s);
+    parser.addPositionalArgument(u"command"_s, u"export or check"_s,
+                                 u"export STORE | check | push | pull DIR"_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption jsonOption(u"json"_s, u"Export as JSON rather than CSV."_s);
@@ -47,7 +53,13 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
         u"with-archives"_s, u"Export the archived prescriptions too (export prescriptions)."_s);
     parser.addOption(jsonOption);
     parser.addOption(folderOption);
+    const QCommandLineOption serverOption(
+        u"server"_s,
+        u"The database server (push, pull): postgresql://user@host[:port]/database[?sslmode=MODE]. "
+        "The password comes from the password file (~/.pgpass) or PGPASSWORD."_s,
+        u"ADDRESS"_s);
     parser.addOption(archivesOption);
+    parser.addOption(serverOption);
     // The parser takes the program's own name first.
     if (!parser.parse(QStringList{u"quorvel-data"_s} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -69,6 +81,20 @@ int runCommand(const QStringList &arguments, const QString &defaultProgramFolder
     const QString programFolder = parser.value(folderOption);
     const bool json = parser.isSet(jsonOption);
     const QStringList words = parser.positionalArguments();
+    if (!words.isEmpty() && (words[0] == u"push" || words[0] == u"pull")) {
+        QString why = u"--server is missing"_s;
+        const std::optional<ServerSettings> server = parser.isSet(serverOption)
+            ? ParseServerAddress(parser.value(serverOption), &why)
+            : std::nullopt;
+        if (!server) {
+            err << "quorvel-data: " << why << "\n" << Usage << Qt::endl;
+            return 2;
+        }
+        if (words[0] == u"pull" && words.size() == 2)
+            return PullFromServer(*server, words[1], out, err);
+        if (words[0] == u"push" && words.size() == 1 && QFileInfo(programFolder).isDir())
+            return PushToServer(ProgramFolders(programFolder), *server, out, err);
+    }
     if (!QFileInfo(programFolder).isDir()) {
         err << "quorvel-data: no such program folder: " << QDir::toNativeSeparators(programFolder)
             << Qt::endl;

@@ -39,8 +39,8 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
 IoStatus ProgramState::loadStores()
 {
     PageLayoutReplaced.clear();
-    if (IoStatus status
-        = LoadPageLayout(folders.dataFile(PageLayoutFileName), PageLayout, &PageLayoutReplaced);
+    if (IoStatus status = LoadPageLayout(folders.dataFile(PageLayoutFileName), PageLayout,
+                                         &PageLayoutReplaced, *Files);
         !status)
         return status;
     if (IoStatus status = LoadDrugs(Drugs); !status)

@@ -12,6 +12,8 @@
 #include "core/people/PatientRecord.h"
 #include "core/print/PageLayout.h"
 #include "core/store/PrescriptionRecord.h"
+#include "core/store/RecordNotices.h"
+#include "core/store/SharedFiles.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +50,11 @@ public:
     ArchiveShelf Archives;
     PatientStore PatientTable;
     DoctorStore DoctorTable;
+    // Where the clinical cases, lab captions, page layout and templates are read and written: the
+    // program folder, or the clinic's server once the program works on one.
+    SharedFiles *Files = &SharedFiles::OnDisk();
+    // Another PC's saves, heard from the clinic's server once the tables hold them.
+    RecordNotices Notices;
     // Every template save and load passes through it: all zero at start and never cleared, a load
     // replaces it whole, a save changes only the case and the drug lines.
     PrescriptionRecord TemplateBuffer{};

@@ -217,7 +217,12 @@ std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus
     const std::optional<QByteArray> bytes = ReadBoundedFile(name, maxBytes, status);
     if (!bytes)
         return std::nullopt;
-    const QString content = DecodeCp1256(*bytes);
+    return SplitLines(*bytes);
+}
+
+QStringList SplitLines(QByteArrayView bytes)
+{
+    const QString content = DecodeCp1256(bytes);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {
@@ -235,12 +240,17 @@ std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus
 
 IoStatus WriteLines(QStringView path, const QStringList &lines)
 {
+    return ReplaceFile(NormalisePath(path), LinesBytes(lines));
+}
+
+QByteArray LinesBytes(const QStringList &lines)
+{
     QByteArray bytes;
     for (const QString &line : lines) {
         if (!line.isEmpty())
             bytes += EncodeCp1256(line) + LineEnd;
     }
-    return ReplaceFile(NormalisePath(path), bytes);
+    return bytes;
 }
 
 bool TryCopyFile(QStringView source, QStringView target)

@@ -70,6 +70,10 @@ IoStatus WriteTextFile(QStringView path, QStringView text);
 std::optional<QStringList> ReadLines(QStringView path, qint64 maxBytes, IoStatus *status = nullptr);
 // Writes every non-empty entry as one line, as the whole file, replaced as WriteTextFile does.
 IoStatus WriteLines(QStringView path, const QStringList &lines);
+// The lines of a text file's bytes, as ReadLines gives them.
+QStringList SplitLines(QByteArrayView bytes);
+// A text file's bytes for the non-empty lines, as WriteLines writes them.
+QByteArray LinesBytes(const QStringList &lines);
 
 // Copies the file, replacing the target only with a complete copy (written beside it first);
 // false on any error, which leaves the target as it was.

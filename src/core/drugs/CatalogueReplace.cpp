@@ -150,6 +150,17 @@ CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, co
 {
     CatalogueReplacement result;
     const QString path = Drugs.path();
+    // On a clinic's server the catalogue is its records there, replaced in one transaction that
+    // another PC's save of a drug refuses whole.
+    if (!Drugs.onFile()) {
+        result.status
+            = Drugs.source().write(DrugRecord::Length, 1,
+                                   QByteArrayView(reinterpret_cast<const char *>(&next[1]),
+                                                  qsizetype(next.capacity()) * DrugRecord::Length));
+        if (result.status)
+            Drugs.takeSlotsOf(std::move(next));
+        return result;
+    }
 
     // A link, a folder or a device in the catalogue's place is refused before anything is read:
     // a pipe would hold the import at the open, and the write below refuses them anyway.

@@ -13,8 +13,9 @@ namespace {
 constexpr QChar Separator = u'^';
 } // namespace
 
-LabCaptions::LabCaptions(QString path)
+LabCaptions::LabCaptions(QString path, SharedFiles &files)
     : m_path(std::move(path))
+    , m_files(&files)
     , m_captions(Designed())
 { }
 
@@ -74,7 +75,11 @@ IoStatus LabCaptions::load()
     // Something else in the file's place is no missing file either: it is never written over.
     if (const QFileInfo info(m_path); info.exists() && !info.isFile())
         status = IoStatus::failure(m_path, u"في مكان الملف شيء آخر غير ملف (مجلد مثلا)."_s);
-    const QString content = status ? Kolvo::ReadTextFile(m_path, MaxFileBytes, &status) : QString();
+    QString content;
+    if (status && m_files->exists(m_path)) {
+        const std::optional<QByteArray> bytes = m_files->read(m_path, MaxFileBytes, &status);
+        content = bytes ? Kolvo::DecodeCp1256(*bytes) : QString();
+    }
     if (!status) {
         m_readFailure = status;
         return status;
@@ -110,5 +115,5 @@ IoStatus LabCaptions::write(const QStringList &captions) const
             u"تعذرت قراءة الملف عند فتح الشاشة (%1)، فلا يكتب فوقه حتى لا تضيع العناوين المحفوظة فيه."_s
                 .arg(m_readFailure.reason()));
     }
-    return Kolvo::WriteLines(m_path, {Line(captions)});
+    return m_files->replace(m_path, Kolvo::LinesBytes({Line(captions)}));
 }

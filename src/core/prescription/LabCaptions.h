@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/common/IoStatus.h"
+#include "core/store/SharedFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,8 @@ public:
     // ("Tempreture^D^S^Glucose^"), a "^" after each, CR LF. Anything larger is damaged.
     static constexpr qint64 MaxFileBytes = ClinicCount * (MaxCaptionLength + 1) + 23 + 2;
 
-    explicit LabCaptions(QString path);
+    // The file is read and written through files: the program folder, or the clinic's server.
+    explicit LabCaptions(QString path, SharedFiles &files = SharedFiles::OnDisk());
 
     // The captions as designed: 24 empty ones, then "Tempreture", "D", "S", "Glucose".
     static QStringList Designed();
@@ -50,6 +52,7 @@ private:
     IoStatus write(const QStringList &captions) const;
 
     QString m_path;
+    SharedFiles *m_files;
     QStringList m_captions;
     IoStatus m_readFailure;
 };

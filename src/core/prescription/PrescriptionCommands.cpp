@@ -338,13 +338,13 @@ CommandResult StoreScan(PrescriptionStore &table, int n, const QString &request,
 }
 
 CommandResult LoadTemplate(PrescriptionStore &table, PrescriptionRecord &TemplateBuffer, int n,
-                           const QString &folder, const QString &fileName)
+                           const QString &folder, const QString &fileName, SharedFiles &files)
 {
     if (CommandResult check = CheckChangeable(table, n); !check.isDone())
         return check;
     if (fileName.isEmpty())
         return CommandResult::silent();
-    if (const IoStatus status = Templates::Load(TemplateBuffer, table[n], folder, fileName);
+    if (const IoStatus status = Templates::Load(TemplateBuffer, table[n], folder, fileName, files);
         !status)
         return CommandResult::readFailed(QStringLiteral("لم يحمل القالب، والروشتة كما هي"), status);
     return save(table, n);

@@ -5,6 +5,7 @@
 #include "core/drugs/DrugRecord.h"
 #include "core/prescription/LabEntries.h"
 #include "core/store/PrescriptionRecord.h"
+#include "core/store/SharedFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -146,6 +147,7 @@ CommandResult StoreScan(PrescriptionStore &table, int n, const QString &request,
 // Puts the template file's case and lines into the prescription (Templates::Load) and saves it.
 // An empty name changes nothing; a template that cannot be read is ReadFailed.
 CommandResult LoadTemplate(PrescriptionStore &table, PrescriptionRecord &TemplateBuffer, int n,
-                           const QString &folder, const QString &fileName);
+                           const QString &folder, const QString &fileName,
+                           SharedFiles &files = SharedFiles::OnDisk());
 
 } // namespace PrescriptionCommands

@@ -109,9 +109,9 @@ QString FileName(QStringView typed)
     return typed.trimmed().toString() + Extension;
 }
 
-QStringList List(const QString &folder)
+QStringList List(const QString &folder, SharedFiles &files)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    return files.list(folder);
 }
 
 void CopyTemplateFields(PrescriptionRecord &to, const PrescriptionRecord &from)
@@ -125,27 +125,24 @@ void CopyTemplateFields(PrescriptionRecord &to, const PrescriptionRecord &from)
 }
 
 IoStatus Save(PrescriptionRecord &TemplateBuffer, const PrescriptionRecord &prescription,
-              const QString &folder, QStringView typedName)
+              const QString &folder, QStringView typedName, SharedFiles &files)
 {
     if (const QString problem = NameProblem(typedName); !problem.isEmpty())
         return IoStatus::failure(folder + typedName.toString(), problem);
-    if (!Kolvo::FolderExists(folder)) {
-        IoStatus status;
-        if (!Kolvo::EnsureFolder(folder, &status))
-            return status;
-    }
+    if (IoStatus status = files.makeFolder(folder); !status)
+        return status;
     const QString path = folder + FileName(typedName);
     PrescriptionRecord record = TemplateBuffer;
     CopyTemplateFields(record, prescription);
     // Written whole beside the old template first: a failure keeps the old one intact.
-    if (IoStatus status = Kolvo::ReplaceFile(path, bytesOf(record)); !status)
+    if (IoStatus status = files.replace(path, bytesOf(record)); !status)
         return status;
     TemplateBuffer = record;
     return {};
 }
 
 IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescription,
-              const QString &folder, const QString &fileName)
+              const QString &folder, const QString &fileName, SharedFiles &files)
 {
     const QString path = folder + fileName;
     if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/')
@@ -153,20 +150,19 @@ IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescripti
         return IoStatus::failure(path, u"الاسم لا يدل على ملف في مجلد القوالب."_s);
     if (prescription.isFrozen())
         return IoStatus::failure(path, u"الروشتة مجمدة ولا يغيرها شيء."_s);
-    // A pipe would hold the screen for ever, a device read noise.
-    if (IoStatus status = Kolvo::CheckRegularFile(path); !status)
-        return status;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IoStatus::failure(path, file.errorString());
-    const QByteArray bytes = file.read(PrescriptionRecord::Length + 1);
-    if (file.error() != QFileDevice::NoError)
-        return IoStatus::failure(path, file.errorString());
+    // The read refuses a pipe, which would hold the screen for ever, and a device, which reads
+    // noise; a file far larger than a template is refused unread.
+    IoStatus read;
+    const std::optional<QByteArray> content
+        = files.read(path, qint64(PrescriptionRecord::Length) * 1024, &read);
+    if (!content)
+        return read;
+    const QByteArray &bytes = *content;
     if (bytes.size() != PrescriptionRecord::Length) {
         return IoStatus::failure(
             path,
             u"هذا الملف ليس قالب روشتة: حجمه %1 بايت، وحجم القالب %2 بايت بالضبط."_s.arg(
-                number(QFileInfo(path).size()), number(PrescriptionRecord::Length)));
+                number(bytes.size()), number(PrescriptionRecord::Length)));
     }
     PrescriptionRecord record;
     std::memcpy(&record, bytes.constData(), std::size_t(PrescriptionRecord::Length));

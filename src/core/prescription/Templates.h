@@ -3,6 +3,7 @@
 
 #include "core/common/IoStatus.h"
 #include "core/store/PrescriptionRecord.h"
+#include "core/store/SharedFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,7 @@ QString FileName(QStringView typed);
 
 // The files of the folder, every one whatever its extension, sorted by name ignoring letter case;
 // nothing when the folder does not exist.
-QStringList List(const QString &folder);
+QStringList List(const QString &folder, SharedFiles &files = SharedFiles::OnDisk());
 
 // The case and lines 1 to 10 (drug number, dose, quantity) of from, copied byte for byte.
 void CopyTemplateFields(PrescriptionRecord &to, const PrescriptionRecord &from);
@@ -39,7 +40,8 @@ void CopyTemplateFields(PrescriptionRecord &to, const PrescriptionRecord &from);
 // bytes come from TemplateBuffer, which takes the written lines only once the file is written.
 // A refused name writes nothing: the failure names the problem.
 IoStatus Save(PrescriptionRecord &TemplateBuffer, const PrescriptionRecord &prescription,
-              const QString &folder, QStringView typedName);
+              const QString &folder, QStringView typedName,
+              SharedFiles &files = SharedFiles::OnDisk());
 
 // Reads the template file of that name (with its extension, as the list shows it) into
 // TemplateBuffer and puts its case and ten lines into the prescription, replacing all of its
@@ -47,6 +49,7 @@ IoStatus Save(PrescriptionRecord &TemplateBuffer, const PrescriptionRecord &pres
 // long or whose drug numbers lie outside 0 to 20000, and a name that leads out of the folder are
 // refused with the reason and change nothing.
 IoStatus Load(PrescriptionRecord &TemplateBuffer, PrescriptionRecord &prescription,
-              const QString &folder, const QString &fileName);
+              const QString &folder, const QString &fileName,
+              SharedFiles &files = SharedFiles::OnDisk());
 
 } // namespace Templates

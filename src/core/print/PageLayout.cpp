@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/print/PageLayout.h"
 
-#include "core/store/RecordFile.h"
-
+#include <QFileInfo>
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double MaxPageMillimetres = 1000;
+// The file is read whole, so that a save keeps every byte past record 1. It is one record long;
+// anything near this size is no page layout.
+constexpr qint64 MaxPageLayoutFileBytes = 16 * 1024 * 1024;
 } // namespace
 
 const PageLayoutField PageLayoutFields[5] = {
@@ -37,11 +40,31 @@ PageLayoutValues DecodePageLayout(QByteArrayView record)
     return layout;
 }
 
-IoStatus LoadPageLayout(const QString &path, PageLayoutValues &layout, QStringList *replaced)
+namespace {
+// The whole file, created empty when missing, as a record file is at its first reading.
+std::optional<QByteArray> layoutFile(const QString &path, SharedFiles &files, IoStatus *status)
+{
+    if (!files.exists(path) && !QFileInfo(path).isSymLink()) {
+        if (IoStatus created = files.replace(path, {}); !created) {
+            *status = created;
+            return std::nullopt;
+        }
+        return QByteArray();
+    }
+    return files.read(path, MaxPageLayoutFileBytes, status);
+}
+} // namespace
+
+IoStatus LoadPageLayout(const QString &path, PageLayoutValues &layout, QStringList *replaced,
+                        SharedFiles &files)
 {
     std::array<char, PageLayoutRecordLength> record{};
-    if (IoStatus status = RecordFile::read(path, record.data(), PageLayoutRecordLength, 1); !status)
+    IoStatus status;
+    const std::optional<QByteArray> bytes = layoutFile(path, files, &status);
+    if (!bytes)
         return status;
+    std::memcpy(record.data(), bytes->constData(),
+                std::size_t(qMin<qsizetype>(bytes->size(), PageLayoutRecordLength)));
     layout = DecodePageLayout(QByteArrayView(record.data(), PageLayoutRecordLength));
     for (const PageLayoutField &field : PageLayoutFields) {
         if (IsPageMillimetres(layout.*field.value))
@@ -53,13 +76,16 @@ IoStatus LoadPageLayout(const QString &path, PageLayoutValues &layout, QStringLi
     return {};
 }
 
-IoStatus SavePageLayout(const QString &path, const PageLayoutValues &layout)
+IoStatus SavePageLayout(const QString &path, const PageLayoutValues &layout, SharedFiles &files)
 {
-    std::array<char, PageLayoutRecordLength> record{};
-    if (IoStatus status = RecordFile::read(path, record.data(), PageLayoutRecordLength, 1); !status)
+    IoStatus status;
+    std::optional<QByteArray> bytes = layoutFile(path, files, &status);
+    if (!bytes)
         return status;
+    // Record 1 whole, zero bytes where the file was shorter; every later byte stays.
+    if (bytes->size() < PageLayoutRecordLength)
+        bytes->append(QByteArray(PageLayoutRecordLength - bytes->size(), '\0'));
     for (int i = 0; i < 5; ++i)
-        qToLittleEndian<float>(layout.*PageLayoutFields[i].value, record.data() + i * 4);
-    return RecordFile::write(path, PageLayoutRecordLength, 1,
-                             QByteArrayView(record.data(), PageLayoutRecordLength));
+        qToLittleEndian<float>(layout.*PageLayoutFields[i].value, bytes->data() + i * 4);
+    return files.replace(path, *bytes);
 }

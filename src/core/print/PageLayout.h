@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/common/IoStatus.h"
+#include "core/store/SharedFiles.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -52,7 +53,9 @@ PageLayoutValues DecodePageLayout(QByteArrayView record);
 // IsPageMillimetres refuses is replaced by the field's minimum, and the captions of the fields so
 // replaced are added to *replaced, so that start-up can warn the user; the file is left as it is.
 IoStatus LoadPageLayout(const QString &path, PageLayoutValues &layout,
-                        QStringList *replaced = nullptr);
+                        QStringList *replaced = nullptr,
+                        SharedFiles &files = SharedFiles::OnDisk());
 // Writes the five values into record 1, keeping its other bytes and the rest of the file as they
 // were. The record is written whole, so that a missing or short file ends up with all 238 bytes.
-IoStatus SavePageLayout(const QString &path, const PageLayoutValues &layout);
+IoStatus SavePageLayout(const QString &path, const PageLayoutValues &layout,
+                        SharedFiles &files = SharedFiles::OnDisk());

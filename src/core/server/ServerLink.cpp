@@ -48,14 +48,14 @@ IoStatus ServerLink::open(const ServerSettings &settings)
     db.setDatabaseName(settings.database);
     db.setUserName(settings.user);
     // The values were checked to hold no spaces or quotes, so they cannot add options.
-    db.setConnectOptions(u"sslmode=%1;connect_timeout=5;application_name=Quorvel"_s.arg(
-        settings.sslMode));
+    db.setConnectOptions(
+        u"sslmode=%1;connect_timeout=5;application_name=Quorvel"_s.arg(settings.sslMode));
     if (!db.open()) {
         const QString reason = describe(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
-        return IoStatus::failure(m_place,
-                                 u"تعذر الاتصال بخادم قاعدة البيانات: "_s + Kolvo::LeftToRight(reason));
+        return IoStatus::failure(
+            m_place, u"تعذر الاتصال بخادم قاعدة البيانات: "_s + Kolvo::LeftToRight(reason));
     }
     return {};
 }
@@ -91,8 +91,9 @@ IoStatus ServerLink::failure(const QSqlError &error, const QString &what) const
 {
     const QString reason = describe(error);
     if (error.type() == QSqlError::ConnectionError) {
-        return IoStatus::failure(m_place, u"%1: انقطع الاتصال بخادم قاعدة البيانات (%2)"_s.arg(
-                                              what, Kolvo::LeftToRight(reason)));
+        return IoStatus::failure(
+            m_place,
+            u"%1: انقطع الاتصال بخادم قاعدة البيانات (%2)"_s.arg(what, Kolvo::LeftToRight(reason)));
     }
     return IoStatus::failure(m_place, u"%1: %2"_s.arg(what, Kolvo::LeftToRight(reason)));
 }

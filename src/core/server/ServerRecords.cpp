@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 ServerRecords::ServerRecords(ServerLink &link, QString file, int capacity)
-    : m_link(link)
+    : m_link(&link)
     , m_file(std::move(file))
     , m_capacity(capacity)
     , m_versions(std::size_t(capacity) + 1, 0)
@@ -19,8 +19,15 @@ ServerRecords::ServerRecords(ServerLink &link, QString file, int capacity)
 
 QString ServerRecords::name() const
 {
-    return m_link.place() + u" — "_s + m_file;
+    return m_link ? m_link->place() + u" — "_s + m_file : m_file;
 }
+
+namespace {
+IoStatus closed(const QString &name)
+{
+    return IoStatus::failure(name, u"الاتصال بخادم قاعدة البيانات مغلق"_s);
+}
+} // namespace
 
 qint64 ServerRecords::version(int n) const
 {
@@ -29,7 +36,9 @@ qint64 ServerRecords::version(int n) const
 
 IoStatus ServerRecords::read(char *dest, qsizetype length, qsizetype count)
 {
-    QSqlQuery query(m_link.database());
+    if (!m_link)
+        return closed(name());
+    QSqlQuery query(m_link->database());
     // A record never written (all zero bytes) comes back as nothing: most slots of a clinic's
     // tables are, and the bytes they would cost the wire are most of a start-up's wait.
     query.prepare(u"SELECT n, version, CASE WHEN bytes = ? THEN NULL ELSE bytes END "
@@ -37,12 +46,12 @@ IoStatus ServerRecords::read(char *dest, qsizetype length, qsizetype count)
     query.addBindValue(QByteArray(length, '\0'));
     query.addBindValue(m_file);
     if (!query.exec())
-        return m_link.failure(query.lastError(), u"تعذر قراءة %1 من الخادم"_s.arg(m_file));
+        return m_link->failure(query.lastError(), u"تعذر قراءة %1 من الخادم"_s.arg(m_file));
     const auto damaged = [&](qsizetype rows) {
-        return IoStatus::failure(
-            name(), u"سجلات %1 على الخادم ناقصة أو تالفة: %2 سجلا من %3"_s.arg(
-                        m_file, Kolvo::LeftToRight(QString::number(rows)),
-                        Kolvo::LeftToRight(QString::number(count))));
+        return IoStatus::failure(name(),
+                                 u"سجلات %1 على الخادم ناقصة أو تالفة: %2 سجلا من %3"_s.arg(
+                                     m_file, Kolvo::LeftToRight(QString::number(rows)),
+                                     Kolvo::LeftToRight(QString::number(count))));
     };
     if (query.size() != count)
         return damaged(query.size());
@@ -71,19 +80,22 @@ IoStatus ServerRecords::read(char *dest, qsizetype length, qsizetype count)
 
 IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView bytes)
 {
+    if (!m_link)
+        return closed(name());
     const qsizetype count = bytes.size() / length;
     if (count < 1 || first < 1 || first + count - 1 > m_capacity)
         return IoStatus::failure(name(), u"السجلات خارج المدى"_s);
-    QSqlDatabase db = m_link.database();
+    QSqlDatabase db = m_link->database();
     const QString who = ServerLink::ThisComputer();
     const bool several = count > 1;
     if (several && !db.transaction())
-        return m_link.failure(db.lastError(), u"لم يحفظ التغيير"_s);
+        return m_link->failure(db.lastError(), u"لم يحفظ التغيير"_s);
     // Raised only once the whole save is in: a save that fails halfway keeps the old versions.
     std::vector<std::pair<int, qint64>> saved;
     QSqlQuery query(db);
-    query.prepare(u"UPDATE quorvel_records SET bytes = ?, version = version + 1, changed_by = ?, "
-                  "changed_at = now() WHERE file = ? AND n = ? AND version = ? RETURNING version"_s);
+    query.prepare(
+        u"UPDATE quorvel_records SET bytes = ?, version = version + 1, changed_by = ?, "
+        "changed_at = now() WHERE file = ? AND n = ? AND version = ? RETURNING version"_s);
     for (qsizetype i = 0; i < count; ++i) {
         const int n = int(first + i);
         query.addBindValue(bytes.sliced(i * length, length).toByteArray());
@@ -92,7 +104,7 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
         query.addBindValue(n);
         query.addBindValue(m_versions[std::size_t(n)]);
         if (!query.exec()) {
-            const IoStatus failed = m_link.failure(query.lastError(), u"لم يحفظ التغيير"_s);
+            const IoStatus failed = m_link->failure(query.lastError(), u"لم يحفظ التغيير"_s);
             if (several)
                 db.rollback();
             return failed;
@@ -105,7 +117,7 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
         saved.emplace_back(n, query.value(0).toLongLong());
     }
     if (several && !db.commit()) {
-        const IoStatus failed = m_link.failure(db.lastError(), u"لم يحفظ التغيير"_s);
+        const IoStatus failed = m_link->failure(db.lastError(), u"لم يحفظ التغيير"_s);
         db.rollback();
         return failed;
     }
@@ -116,13 +128,13 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
 
 IoStatus ServerRecords::changedElsewhere(int n, qsizetype length)
 {
-    QSqlQuery query(m_link.database());
+    QSqlQuery query(m_link->database());
     query.prepare(u"SELECT bytes, version, changed_by, changed_at FROM quorvel_records "
                   "WHERE file = ? AND n = ?"_s);
     query.addBindValue(m_file);
     query.addBindValue(n);
     if (!query.exec() || !query.next() || query.value(0).toByteArray().size() != length)
-        return m_link.failure(query.lastError(), u"لم يحفظ التغيير"_s);
+        return m_link->failure(query.lastError(), u"لم يحفظ التغيير"_s);
     m_versions[std::size_t(n)] = query.value(1).toLongLong();
     refresh(n, query.value(0).toByteArray());
     const QString when = query.value(3).toDateTime().toLocalTime().toString(u"HH:mm:ss"_s);
@@ -135,15 +147,15 @@ IoStatus ServerRecords::changedElsewhere(int n, qsizetype length)
 
 bool ServerRecords::learn(int n, qint64 version, IoStatus *failure)
 {
-    if (n < 1 || n > m_capacity || version <= m_versions[std::size_t(n)])
+    if (!m_link || n < 1 || n > m_capacity || version <= m_versions[std::size_t(n)])
         return false;
-    QSqlQuery query(m_link.database());
+    QSqlQuery query(m_link->database());
     query.prepare(u"SELECT bytes, version FROM quorvel_records WHERE file = ? AND n = ?"_s);
     query.addBindValue(m_file);
     query.addBindValue(n);
     if (!query.exec() || !query.next()) {
         if (failure)
-            *failure = m_link.failure(query.lastError(), u"تعذر قراءة تغيير جهاز آخر"_s);
+            *failure = m_link->failure(query.lastError(), u"تعذر قراءة تغيير جهاز آخر"_s);
         return false;
     }
     m_versions[std::size_t(n)] = query.value(1).toLongLong();

@@ -27,11 +27,14 @@ public:
     // Returns whether the table changed; a failure to fetch leaves it as it was and is reported.
     bool learn(int n, qint64 version, IoStatus *failure = nullptr);
     qint64 version(int n) const;
+    // The connection is going away (the program ends): every later read or write fails, and
+    // nothing falls back to the record files.
+    void detach() { m_link = nullptr; }
 
 private:
     IoStatus changedElsewhere(int n, qsizetype length);
 
-    ServerLink &m_link;
+    ServerLink *m_link;
     QString m_file;
     int m_capacity;
     std::vector<qint64> m_versions;

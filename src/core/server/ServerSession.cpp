@@ -2,6 +2,7 @@
 #include "core/server/ServerSession.h"
 
 #include "core/app/ProgramState.h"
+#include "core/server/ServerFiles.h"
 #include "core/server/ServerRecords.h"
 #include "core/server/ServerTransfer.h"
 
@@ -9,6 +10,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString Channel = u"quorvel_changes"_s;
+
+// The shared files once the session that reached them has ended.
+class ClosedFiles final : public SharedFiles
+{
+public:
+    bool exists(const QString &) override { return false; }
+    std::optional<QByteArray> read(const QString &path, qint64, IoStatus *status) override
+    {
+        if (status)
+            *status = closed(path);
+        return std::nullopt;
+    }
+    IoStatus replace(const QString &path, QByteArrayView) override { return closed(path); }
+    QStringList list(const QString &) override { return {}; }
+    IoStatus makeFolder(const QString &folder) override { return closed(folder); }
+
+private:
+    static IoStatus closed(const QString &path)
+    {
+        return IoStatus::failure(path, u"الاتصال بخادم قاعدة البيانات مغلق"_s);
+    }
+};
 } // namespace
 
 ServerSession::ServerSession(ProgramState &state, QObject *parent)
@@ -18,6 +41,13 @@ ServerSession::ServerSession(ProgramState &state, QObject *parent)
 
 ServerSession::~ServerSession()
 {
+    for (const std::shared_ptr<ServerRecords> &records : m_sources)
+        records->detach();
+    // The state may outlive the session; its files then fail rather than fall back to disk.
+    if (m_files) {
+        static ClosedFiles closed;
+        m_state.Files = &closed;
+    }
     if (m_link.isOpen())
         m_link.database().driver()->unsubscribeFromNotification(Channel);
 }
@@ -49,6 +79,8 @@ IoStatus ServerSession::start(const ServerSettings &settings)
     attach(m_state.PrescriptionTable, files[1].name);
     attach(m_state.PatientTable, files[2].name);
     attach(m_state.DoctorTable, files[3].name);
+    m_files = std::make_unique<ServerFiles>(m_link, m_state.folders.ProgramFolder + u"Files/"_s);
+    m_state.Files = m_files.get();
     return {};
 }
 
@@ -71,9 +103,10 @@ void ServerSession::heard(const QString &channel, QSqlDriver::NotificationSource
         if (records->file() != parts[1])
             continue;
         IoStatus failure;
-        if (records->learn(n, version, &failure))
+        if (records->learn(n, version, &failure)) {
             emit recordChanged(records->file(), n);
-        else if (!failure)
+            emit m_state.Notices.recordChanged(records->file(), n);
+        } else if (!failure)
             emit changeNotRead(failure);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ProgramState;
+class ServerFiles;
 class ServerRecords;
 
 // The program working on the clinic's server instead of its record files: the four tables read
@@ -24,9 +25,9 @@ public:
     explicit ServerSession(ProgramState &state, QObject *parent = nullptr);
     ~ServerSession() override;
 
-    // Connects, checks that the database holds a clinic's data, points the four tables at it and
-    // starts listening. The tables are not read here: the start-up's loads read them. On failure
-    // the tables keep their record files and nothing was written anywhere.
+    // Connects, checks that the database holds a clinic's data, points the four tables and the
+    // shared files at it and starts listening. The tables are not read here: the start-up's loads
+    // read them. On failure the tables keep their record files and nothing was written anywhere.
     IoStatus start(const ServerSettings &settings);
     ServerLink &link() { return m_link; }
     bool isStarted() const { return !m_sources.empty(); }
@@ -44,4 +45,5 @@ private:
     ProgramState &m_state;
     ServerLink m_link;
     std::vector<std::shared_ptr<ServerRecords>> m_sources;
+    std::unique_ptr<ServerFiles> m_files;
 };

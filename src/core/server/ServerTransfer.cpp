@@ -91,8 +91,8 @@ QStringList filesOf(const QString &filesFolder)
             const QFileInfo info = it.nextFileInfo();
             const QString name = folder + u'/' + QDir(top).relativeFilePath(info.filePath());
             if (info.isSymLink()) {
-                throw Failed{IoStatus::failure(info.filePath(),
-                                               u"في مجلد البيانات رابط إلى مكان آخر؛ لم ينقل شيء."_s)};
+                throw Failed{IoStatus::failure(
+                    info.filePath(), u"في مجلد البيانات رابط إلى مكان آخر؛ لم ينقل شيء."_s)};
             }
             if (info.isDir())
                 continue;
@@ -126,14 +126,16 @@ void push(ServerLink &link, const QString &filesFolder, Counts &counts)
     }
     for (const QString &name : names) {
         const QString path = filesFolder + name;
-        QByteArray bytes;
+        // Zero bytes, never a null array, which the driver would bind as NULL.
+        QByteArray bytes("");
         if (QFileInfo::exists(path)) {
             IoStatus read;
             std::optional<QByteArray> content
                 = Kolvo::ReadBoundedFile(path, MaxFileBytes, &read, Kolvo::Links::Refuse);
             if (!content)
                 throw Failed{read};
-            bytes = *content;
+            if (!content->isEmpty())
+                bytes = *content;
         }
         const RecordFile *records = recordFileNamed(recordFiles, name);
         const qint64 recordBytes = records ? qint64(records->capacity) * records->length : 0;
@@ -144,21 +146,22 @@ void push(ServerLink &link, const QString &filesFolder, Counts &counts)
         file.addBindValue(records != nullptr);
         file.addBindValue(qint64(bytes.size()));
         // A record file keeps here only what lies past its last record.
-        file.addBindValue(records ? (bytes.size() > recordBytes ? bytes.sliced(recordBytes)
-                                                                 : QByteArray(""))
-                                  : bytes);
+        file.addBindValue(
+            records ? (bytes.size() > recordBytes ? bytes.sliced(recordBytes) : QByteArray(""))
+                    : bytes);
         file.addBindValue(ServerLink::ThisComputer());
         run(link, file, u"تعذر نقل %1 إلى الخادم"_s.arg(name));
         if (records) {
             // Every record number gets its row, zero bytes where the file is short, so that a
             // save is always an update of an existing row. Only the file's own bytes travel.
             QSqlQuery rows(link.database());
-            rows.prepare(u"INSERT INTO quorvel_records (file, n, bytes, changed_by) "
-                         "SELECT ?, g, overlay(?::bytea PLACING substring(?::bytea FROM (g - 1) * ? + 1 "
-                         "FOR ?) FROM 1), ? FROM generate_series(1, ?) AS g"_s);
+            rows.prepare(
+                u"INSERT INTO quorvel_records (file, n, bytes, changed_by) "
+                "SELECT ?, g, overlay(?::bytea PLACING substring(?::bytea FROM (g - 1) * ? + 1 "
+                "FOR ?) FROM 1), ? FROM generate_series(1, ?) AS g"_s);
             rows.addBindValue(name);
             rows.addBindValue(QByteArray(records->length, '\0'));
-            rows.addBindValue(bytes.first(qMin<qint64>(bytes.size(), recordBytes)));
+            rows.addBindValue(bytes.size() > recordBytes ? bytes.first(recordBytes) : bytes);
             rows.addBindValue(records->length);
             rows.addBindValue(records->length);
             rows.addBindValue(ServerLink::ThisComputer());
@@ -227,15 +230,15 @@ void pull(ServerLink &link, const QString &filesFolder, Counts &counts)
     for (const Row &row : rows) {
         const QString &name = row.name;
         if (!IsSafeName(name)) {
-            throw Failed{IoStatus::failure(
-                link.place(),
-                u"اسم ملف على الخادم لا يصلح اسما في مجلد البيانات: %1"_s.arg(
-                    Kolvo::LeftToRight(name)))};
+            throw Failed{
+                IoStatus::failure(link.place(),
+                                  u"اسم ملف على الخادم لا يصلح اسما في مجلد البيانات: %1"_s.arg(
+                                      Kolvo::LeftToRight(name)))};
         }
         const RecordFile *records = recordFileNamed(recordFiles, name);
         if (row.records != (records != nullptr)) {
-            throw Failed{IoStatus::failure(link.place(),
-                                           u"الملف %1 على الخادم ليس من النوع المعروف"_s.arg(name))};
+            throw Failed{IoStatus::failure(
+                link.place(), u"الملف %1 على الخادم ليس من النوع المعروف"_s.arg(name))};
         }
         pulled.append(
             {name, records ? pulledRecordFile(link, *records, row.length, row.bytes) : row.bytes});
@@ -315,8 +318,9 @@ IoStatus Pull(ServerLink &link, const QString &target, Counts *counts)
     for (const QString &folder : Folders) {
         const QDir existing(filesFolder + folder);
         if (existing.exists()
-            && !existing.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                   | QDir::NoDotAndDotDot)
+            && !existing
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                               | QDir::NoDotAndDotDot)
                     .isEmpty()) {
             return IoStatus::failure(
                 existing.path(),

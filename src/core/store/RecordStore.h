@@ -37,8 +37,27 @@ public:
     {
         setSource(std::make_shared<FileRecords>(m_path));
     }
-    RecordStore(const RecordStore &) = delete;
-    RecordStore &operator=(const RecordStore &) = delete;
+    // A copy is a scratch table (a catalogue built before it replaces the table): it reads and
+    // writes the same place, but newer records another PC saves reach only the original.
+    RecordStore(const RecordStore &other)
+        : m_path(other.m_path)
+        , m_slots(other.m_slots)
+        , m_source(other.m_source)
+    { }
+    // Takes other's path and slots. A table on its file stays on a file, the other's; the place
+    // of a server table is shared as a copy's is.
+    RecordStore &operator=(const RecordStore &other)
+    {
+        if (this == &other)
+            return *this;
+        m_path = other.m_path;
+        m_slots = other.m_slots;
+        if (other.onFile())
+            setSource(std::make_shared<FileRecords>(m_path));
+        else
+            m_source = other.m_source;
+        return *this;
+    }
 
     // Takes every slot of other, a table of the same capacity built elsewhere (a catalogue read
     // from a list); this table keeps its own path and source.
@@ -60,8 +79,7 @@ public:
         m_source = std::move(source);
         m_source->setRefresh([this](int n, QByteArrayView bytes) {
             if (isRecordNumber(n) && bytes.size() == R::Length)
-                std::memcpy(static_cast<void *>(&m_slots[std::size_t(n)]), bytes.data(),
-                            R::Length);
+                std::memcpy(static_cast<void *>(&m_slots[std::size_t(n)]), bytes.data(), R::Length);
         });
     }
     int capacity() const { return int(m_slots.size()) - 1; }

@@ -2,6 +2,8 @@
 #include "screens/app/FormMain.h"
 
 #include "core/app/BackupRestore.h"
+#include "core/app/BackupTree.h"
+#include "core/app/FolderCopy.h"
 #include "core/app/ProgramState.h"
 #include "core/app/UpdateDownload.h"
 #include "core/app/Updator.h"
@@ -10,6 +12,8 @@
 #include "core/common/Text.h"
 #include "core/drugs/CatalogueReplace.h"
 #include "core/print/PageLayout.h"
+#include "core/server/ServerSession.h"
+#include "core/server/ServerTransfer.h"
 #include "screens/accounts/FormMohasib.h"
 #include "screens/app/FormClearData.h"
 #include "screens/app/FormRestore.h"
@@ -31,6 +35,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -157,6 +162,8 @@ void FormMain::buildMenu()
         // The program has started again on the restored data; this one ends without the
         // close-time backup, which would copy the restored data over this hour's backup. Its lock
         // goes first, or the program just started would find this one running and end.
+        if (MessageBox::refuseOnServer(this, m_server != nullptr))
+            return;
         if (FormRestore::Run(m_state, this, [this] { m_updator.reset(); }))
             emit programEnded();
     });
@@ -239,6 +246,19 @@ bool FormMain::startUp()
         return false;
     }
 
+    // The settings name the server, when the clinic's PCs share one; the tables are read from it.
+    // It is reached before anything is created or written here.
+    if (const IoStatus status = m_state.Settings.load(); !status) {
+        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الإعدادات"), status,
+                                QStringLiteral("يعمل البرنامج بالإعدادات الافتراضية."));
+    }
+    if (!connectToServer()) {
+        if (splash)
+            splash->close();
+        m_updator.reset();
+        return false;
+    }
+
     for (const QString &folder : {m_state.folders.ImagesFolder, m_state.folders.PrescImagesFolder,
                                   m_state.folders.PatientImagesFolder}) {
         IoStatus status;
@@ -249,6 +269,9 @@ bool FormMain::startUp()
     QApplication::processEvents();
 
     setWindowTitle(QStringLiteral("Nuvaro "));
+    // Which server a PC works on is never in doubt.
+    if (m_server)
+        setWindowTitle(windowTitle() + Kolvo::LeftToRight(m_server->link().place()));
 
     // An archive that a power cut interrupted is completed, or undone, before the prescriptions are
     // read; should that fail, the prescription file is still whole as it was.
@@ -271,10 +294,6 @@ bool FormMain::startUp()
 
     if (splash)
         splash->close();
-    if (const IoStatus status = m_state.Settings.load(); !status) {
-        MessageBox::showFailure(this, QStringLiteral("تعذرت قراءة ملف الإعدادات"), status,
-                                QStringLiteral("يعمل البرنامج بالإعدادات الافتراضية."));
-    }
     if (!m_state.PageLayoutReplaced.isEmpty()) {
         MessageBox::show(this,
                          QStringLiteral("ملف إعداد الصفحة تالف\n%1\nالقيم غير الصالحة التالية "
@@ -289,6 +308,32 @@ bool FormMain::startUp()
     if (!m_state.StarterCataloguePath.isEmpty() && DrugsInUse(m_state.Drugs) == 0)
         FillFromStarterList(m_state, this);
     return true;
+}
+
+bool FormMain::connectToServer()
+{
+    const ServerSettings server = ServerSettings::Read(m_state.Settings);
+    if (!server.isSet())
+        return true;
+    for (;;) {
+        auto session = std::make_unique<ServerSession>(m_state);
+        const IoStatus started = session->start(server);
+        if (started) {
+            m_server = std::move(session);
+            return true;
+        }
+        // Nothing was written anywhere: the tables still point at their files, unread.
+        const bool again = MessageBox::ask(
+            this,
+            QStringLiteral("تعذر الاتصال بخادم بيانات العيادة %1\n%2\n"
+                           "لم يكتب شيء في أي مكان. تأكد من تشغيل الخادم واتصال الشبكة، أو غير "
+                           "إعدادات الخادم في ملف الإعدادات %3")
+                .arg(Kolvo::LeftToRight(started.path()), started.reason(),
+                     MessageBox::path(m_state.Settings.path())),
+            QStringLiteral("إعادة المحاولة"), QStringLiteral("إنهاء البرنامج"));
+        if (!again)
+            return false;
+    }
 }
 
 bool FormMain::RunUpdator(const QString &properName)
@@ -377,12 +422,31 @@ void FormMain::closeEvent(QCloseEvent *event)
 
 void FormMain::backUpUnlessScripts()
 {
-    if (!Kolvo::FolderExists(u"Scripts"))
-        Kolvo::DailyBackup(m_state, this);
+    if (Kolvo::FolderExists(u"Scripts"))
+        return;
+    Kolvo::DailyBackup(m_state, this);
+    // On a server the clinic's data is there, not in this folder: it is pulled, as a program
+    // folder's Files, into a folder of its own beside this hour's copy, one per backup.
+    if (m_server) {
+        const QString folder
+            = QDir(Backup::ProgramFolderCopy(m_state).copyFolder())
+                  .filePath(
+                      QStringLiteral("Server/%1")
+                          .arg(m_state.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        Kolvo::ShowHourglass();
+        const IoStatus pulled = ServerTransfer::Pull(m_server->link(), folder);
+        Kolvo::ShowArrow();
+        if (!pulled) {
+            MessageBox::showFailure(this, QStringLiteral("لم تؤخذ نسخة احتياطية من بيانات الخادم"),
+                                    pulled);
+        }
+    }
 }
 
 void FormMain::clearData()
 {
+    if (MessageBox::refuseOnServer(this, m_server != nullptr))
+        return;
     const std::optional<FormClearData::Choice> choice = FormClearData::ask(m_state, this);
     if (!choice)
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ProgramState;
+class ServerSession;
 class Updator;
 class QLabel;
 
@@ -48,9 +49,13 @@ private:
     void updateYourVersion();
     // The close-time backup, skipped while a "Scripts" folder is in the working folder.
     void backUpUnlessScripts();
+    // With a server in the settings: connects to it, asking to try again while it cannot be
+    // reached. False when the user chose to end the program.
+    bool connectToServer();
 
     ProgramState &m_state;
     QLabel *m_image1 = nullptr;
     UpdateSource m_updateSource = UpdateSource::builtIn();
     std::unique_ptr<Updator> m_updator;
+    std::unique_ptr<ServerSession> m_server;
 };

@@ -2,6 +2,7 @@
 #include "screens/app/FormSettinngs.h"
 
 #include "core/app/ProgramState.h"
+#include "screens/app/ServerSettingsBox.h"
 #include "screens/common/MessageBox.h"
 #include "screens/common/WidgetHelpers.h"
 
@@ -51,6 +52,7 @@ FormSettinngs::FormSettinngs(ProgramState &state, QWidget *parent)
                                 QStringLiteral("بقي الإعداد كما كان."));
     });
     layout->addWidget(checks);
+    layout->addWidget(new ServerSettingsBox(m_state, this));
     layout->addStretch();
-    resize(480, 160);
+    resize(480, 420);
 }

@@ -127,6 +127,8 @@ namespace Kolvo {
 
 bool ArchivePrescriptions(ProgramState &state, QWidget *parent, std::vector<int> *newNumbers)
 {
+    if (MessageBox::refuseOnServer(parent, !state.PrescriptionTable.onFile()))
+        return false;
     const QWidget *own = parent ? parent->window() : nullptr;
     for (const QWidget *window : QApplication::topLevelWidgets()) {
         if (window != own && window->isVisible() && window->objectName() == u"FormWritePresc"_s) {

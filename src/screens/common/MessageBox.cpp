@@ -54,8 +54,25 @@ void MessageBox::showFailure(QWidget *parent, const QString &heading, const IoSt
 
 void MessageBox::showSaveFailure(QWidget *parent, const IoStatus &status)
 {
+    // Memory holds the other PC's copy now, not this change: the usual words would be untrue.
+    if (status.isChangedElsewhere()) {
+        show(parent, QStringLiteral("لم يحفظ تغييرك: سبقك جهاز آخر\n") + status.reason(),
+             Icon::Information);
+        return;
+    }
     showFailure(parent, QStringLiteral("لم يتم الحفظ: تعذرت الكتابة في الملف"), status,
                 QStringLiteral("التعديل ما زال على الشاشة، ويمكن الحفظ مرة أخرى بعد إصلاح السبب."));
+}
+
+bool MessageBox::refuseOnServer(QWidget *parent, bool onServer)
+{
+    if (onServer) {
+        show(parent,
+             QStringLiteral("هذا الأمر يعمل على ملفات البيانات في هذا الجهاز، والبرنامج يعمل الآن "
+                            "على خادم بيانات العيادة: لم يتغير شيء."),
+             Icon::Information);
+    }
+    return onServer;
 }
 
 QString MessageBox::path(const QString &path)

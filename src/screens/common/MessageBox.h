@@ -24,6 +24,9 @@ public:
                             const QString &next = {});
     // "Nothing was saved" with the file and the system's reason; the caller keeps the change.
     static void showSaveFailure(QWidget *parent, const IoStatus &status);
+    // The commands that work on the data folder's files as a whole (archive, restore, clear) do
+    // not yet work on a clinic's server: true, after telling the user, when the tables are there.
+    static bool refuseOnServer(QWidget *parent, bool onServer);
     // A Yes/No question; true for Yes. No is the default button.
     static bool ask(QWidget *parent, const QString &text);
     // The same question with its own captions for Yes and No.

@@ -57,10 +57,10 @@ FFFClinicalCases::FFFClinicalCases(ProgramState &state, QWidget *parent)
 
     // A clinic without a case list yet starts with an empty one. Anything else of that name (a
     // folder, a device, a link that leads nowhere) is a list that could not be read.
-    if (const QFileInfo info(m_file); info.exists() || info.isSymLink()) {
-        if (const auto lines
-            = Kolvo::ReadLines(m_file, ClinicalCases::MaxListBytes, &m_readFailure))
-            m_entries = *lines;
+    if (QFileInfo(m_file).isSymLink() || m_state.Files->exists(m_file)) {
+        if (const auto bytes
+            = m_state.Files->read(m_file, ClinicalCases::MaxListBytes, &m_readFailure))
+            m_entries = Kolvo::SplitLines(*bytes);
         else
             MessageBox::show(this, readFailureText(m_readFailure), MessageBox::Icon::Error);
     }
@@ -115,7 +115,8 @@ void FFFClinicalCases::addCase()
     }
     ClinicalCases::Add(m_entries, name);
     m_searcher = ClinicalCases::Searcher(m_entries);
-    if (const IoStatus status = Kolvo::WriteLines(m_file, m_entries); !status) {
+    if (const IoStatus status = m_state.Files->replace(m_file, Kolvo::LinesBytes(m_entries));
+        !status) {
         // The name stays in the list on screen; the screen stays open to try again.
         MessageBox::showSaveFailure(this, status);
         return;

@@ -49,7 +49,7 @@ FormLabs::FormLabs(ProgramState &state, int CurPrescript, QWidget *parent)
     : QDialog(parent)
     , CurPrescript(CurPrescript)
     , m_state(state)
-    , m_captions(state.folders.dataFile(QStringLiteral("capto.vorq")))
+    , m_captions(state.folders.dataFile(QStringLiteral("capto.vorq")), *state.Files)
     , m_request(new QPlainTextEdit(this))
     , m_results(new QLineEdit(this))
 {

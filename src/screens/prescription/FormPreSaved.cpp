@@ -20,7 +20,7 @@ FormPreSaved::FormPreSaved(ProgramState &state, QWidget *parent)
     m_state.ReturnText.clear();
 
     m_files->setAccessibleName(QStringLiteral("Saved Prescriptions"));
-    m_files->setRows(Templates::List(m_state.folders.PreSaved));
+    m_files->setRows(Templates::List(m_state.folders.PreSaved, *m_state.Files));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_files);
     resize(360, 420);

@@ -182,6 +182,12 @@ FormWritePresc::FormWritePresc(ProgramState &state, QWidget *parent)
     pdfAction->setObjectName(QStringLiteral("mnuPrint_pdf"));
     Kolvo::OpenMenusWithF10(menuBar());
 
+    // Another PC saved the prescription on the screen: it is shown as that PC left it.
+    connect(&m_state.Notices, &RecordNotices::recordChanged, this,
+            [this](const QString &file, int n) {
+                if (file.endsWith(u'/' + PrescriptionFileName) && n == current())
+                    SHOW_PRRR(n);
+            });
     connect(previousButton, &Labutton::clicked, this, &FormWritePresc::previous);
     connect(nextButton, &Labutton::clicked, this, &FormWritePresc::next);
     connect(newButton, &Labutton::clicked, this, &FormWritePresc::newScript);
@@ -631,8 +637,8 @@ void FormWritePresc::saveAsTemplate()
         return;
     }
     // Only the template failed: the prescription on the screen is saved and stays as it is.
-    if (const IoStatus status
-        = Templates::Save(m_state.TemplateBuffer, *record, m_state.folders.PreSaved, *name);
+    if (const IoStatus status = Templates::Save(m_state.TemplateBuffer, *record,
+                                                m_state.folders.PreSaved, *name, *m_state.Files);
         !status) {
         MessageBox::showFailure(this, QStringLiteral("لم يحفظ القالب، والروشتة كما هي"), status);
     }
@@ -649,7 +655,7 @@ void FormWritePresc::loadTemplate()
         // The template's lines are compared as they would stand, before anything is stored.
         PrescriptionRecord loaded = m_state.PrescriptionTable[current()];
         PrescriptionRecord buffer = m_state.TemplateBuffer;
-        if (Templates::Load(buffer, loaded, m_state.folders.PreSaved, *name)) {
+        if (Templates::Load(buffer, loaded, m_state.folders.PreSaved, *name, *m_state.Files)) {
             const QString chronic = chronicDrugs(loaded);
             QStringList findings;
             for (int line = 1; line <= DrugLines; ++line) {
@@ -671,7 +677,8 @@ void FormWritePresc::loadTemplate()
         }
     }
     showResult(PrescriptionCommands::LoadTemplate(m_state.PrescriptionTable, m_state.TemplateBuffer,
-                                                  current(), m_state.folders.PreSaved, *name));
+                                                  current(), m_state.folders.PreSaved, *name,
+                                                  *m_state.Files));
 }
 
 void FormWritePresc::runBoxCommand(QObject *box)

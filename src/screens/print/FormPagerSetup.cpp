@@ -116,7 +116,7 @@ void FormPagerSetup::save()
     // Written where start-up reads it, so that the layout survives a restart.
     for (const IoStatus &status :
          {SaveSettingSlots(m_state.PrescriptionTable, layout),
-          SavePageLayout(m_state.folders.dataFile(PageLayoutFileName), layout)}) {
+          SavePageLayout(m_state.folders.dataFile(PageLayoutFileName), layout, *m_state.Files)}) {
         if (!status)
             MessageBox::showSaveFailure(this, status);
     }

@@ -5,7 +5,10 @@
 #include "common/SmallClinic.h"
 #include "common/TestProgram.h"
 #include "common/ThrowawayServer.h"
+#include "core/common/Files.h"
+#include "core/prescription/LabCaptions.h"
 #include "core/prescription/PrescriptionCommands.h"
+#include "core/prescription/Templates.h"
 #include "core/server/ServerSession.h"
 #include "core/server/ServerTransfer.h"
 #include "core/store/ModPresc.h"
@@ -122,7 +125,8 @@ private slots:
         const QString data = source.state->folders.DataFolder;
         writeFileBytes(data + u"Remede.vorq"_s,
                        randomBytes(qsizetype(MaxDrugs) * DrugRecord::Length + 1000, 1));
-        writeFileBytes(data + u"Presc.vorq"_s, randomBytes(3 * PrescriptionRecord::Length + 700, 2));
+        writeFileBytes(data + u"Presc.vorq"_s,
+                       randomBytes(3 * PrescriptionRecord::Length + 700, 2));
         writeFileBytes(data + u"pat.vorq"_s,
                        randomBytes(qsizetype(MaxPatients) * PatientRecord::Length, 3));
         writeFileBytes(data + u"doctor.vorq"_s, randomBytes(7 * DoctorRecord::Length, 4));
@@ -137,7 +141,8 @@ private slots:
         ServerLink link;
         QVERIFY(link.open(freshDatabase()));
         ServerTransfer::Counts pushed;
-        const IoStatus push = ServerTransfer::Push(link, source.state->folders.ProgramFolder, &pushed);
+        const IoStatus push
+            = ServerTransfer::Push(link, source.state->folders.ProgramFolder, &pushed);
         QVERIFY2(push, qPrintable(push.reason()));
         QCOMPARE(pushed.files, 8);
 
@@ -165,7 +170,8 @@ private slots:
     void serverSavesPullAsTheFilesWouldBe()
     {
         TestProgram onFiles;
-        QVERIFY(PlantSmallClinic(*onFiles.state, {{"Panadol", "Adol"}, {"Adol", "Panadol"}, {"Augmentin", ""}}));
+        QVERIFY(PlantSmallClinic(*onFiles.state,
+                                 {{"Panadol", "Adol"}, {"Adol", "Panadol"}, {"Augmentin", ""}}));
         const ServerSettings settings = freshDatabase();
         {
             ServerLink link;
@@ -177,22 +183,44 @@ private slots:
         QVERIFY(onFiles.state->loadStores());
         for (ProgramState *state : {onFiles.state.get(), &pc.state()}) {
             int n = 0;
-            QVERIFY(PrescriptionCommands::NewPrescription(state->PrescriptionTable, QString::fromLatin1(Mona),
-                                                          QString::fromLatin1(Hany),
-                                                          QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
+            QVERIFY(PrescriptionCommands::NewPrescription(
+                        state->PrescriptionTable, QString::fromLatin1(Mona),
+                        QString::fromLatin1(Hany), QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
                         .isDone());
             QCOMPARE(n, 1);
-            QVERIFY(PrescriptionCommands::AddDrug(state->PrescriptionTable, state->Drugs, 1, 3, u"1 x 3"_s)
+            QVERIFY(PrescriptionCommands::AddDrug(state->PrescriptionTable, state->Drugs, 1, 3,
+                                                  u"1 x 3"_s)
                         .isDone());
             state->PatientTable[40].Name.setText(u"Sara Omar"_s);
             QVERIFY(SavePatient(state->PatientTable, 40));
+            // The shared files, each through the place the state works on.
+            SharedFiles &files = *state->Files;
+            PageLayoutValues layout = state->PageLayout;
+            layout.PageWidth = 148;
+            QVERIFY(SavePageLayout(state->folders.dataFile(PageLayoutFileName), layout, files));
+            QVERIFY(Templates::Save(state->TemplateBuffer, state->PrescriptionTable[1],
+                                    state->folders.PreSaved, u"Flu"_s, files));
+            LabCaptions captions(state->folders.dataFile(u"capto.vorq"_s), files);
+            QVERIFY(captions.load());
+            QVERIFY(captions.rename(0, u"HbA1c"_s));
+            QVERIFY(files.replace(state->folders.dataFile(u"Diseases.vorq"_s),
+                                  Kolvo::LinesBytes({u"Otitis media"_s, u"Flu"_s})));
+            QCOMPARE(Templates::List(state->folders.PreSaved, files), QStringList{u"Flu.rosh"_s});
+            PrescriptionRecord buffer{};
+            PrescriptionRecord loaded{};
+            QVERIFY(Templates::Load(buffer, loaded, state->folders.PreSaved, u"Flu.rosh"_s, files));
+            QCOMPARE(loaded.DrugNo[1].value(), 3);
         }
+        QVERIFY(!pc.state().Files->exists(onFiles.state->folders.dataFile(u"Diseases.vorq"_s)));
         QTemporaryDir target;
         QVERIFY(ServerTransfer::Pull(pc.session->link(), target.path()));
         const QMap<QString, QByteArray> files = filesUnder(onFiles.state->folders.ProgramFolder);
         const QMap<QString, QByteArray> pulled = filesUnder(target.path());
-        for (const QString &name : {u"DBI/Presc.vorq"_s, u"DBI/pat.vorq"_s, u"DBI/doctor.vorq"_s, u"DBI/Remede.vorq"_s})
+        QCOMPARE(pulled.keys(), files.keys());
+        for (const QString &name : files.keys())
             QVERIFY2(pulled.value(name) == files.value(name), qPrintable(name));
+        // Nothing of it went to the server PC's own folder.
+        QCOMPARE(filesUnder(pc.state().folders.ProgramFolder).keys(), QStringList());
     }
 
     void pushRefusalsLeaveTheDatabaseAsItWas_data()
@@ -228,12 +256,16 @@ private slots:
         else
             QVERIFY(ServerTransfer::Push(link, folder.state->folders.ProgramFolder));
         QString before;
-        QVERIFY(m_server->psql(settings.database, u"SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"_s, &before));
+        QVERIFY(m_server->psql(settings.database,
+                               u"SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"_s,
+                               &before));
         const IoStatus push = ServerTransfer::Push(link, folder.state->folders.ProgramFolder);
         QVERIFY(!push);
         QVERIFY2(push.reason().contains(u"ليست فارغة"_s), qPrintable(push.reason()));
         QString after;
-        QVERIFY(m_server->psql(settings.database, u"SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"_s, &after));
+        QVERIFY(m_server->psql(settings.database,
+                               u"SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"_s,
+                               &after));
         QCOMPARE(after, before);
     }
 
@@ -259,7 +291,9 @@ private slots:
         const QByteArray keptPassFile = qgetenv("PGPASSFILE");
         if (case_ == u"password") {
             const QString file = passwords.filePath(u"pgpass"_s);
-            writeFileBytes(file, u"*:%1:*:%2:not-the-password\n"_s.arg(settings.port).arg(settings.user).toUtf8());
+            writeFileBytes(
+                file,
+                u"*:%1:*:%2:not-the-password\n"_s.arg(settings.port).arg(settings.user).toUtf8());
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             qputenv("PGPASSFILE", QFile::encodeName(file));
         } else if (case_ == u"port") {
@@ -303,10 +337,12 @@ private slots:
         Computer reception(settings);
         QVERIFY2(reception.started, qPrintable(reception.started.reason()));
         int n = 0;
-        QVERIFY(PrescriptionCommands::NewPrescription(reception.state().PrescriptionTable, QString::fromLatin1(Mona),
-                                                      QString::fromLatin1(Hany), QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
+        QVERIFY(PrescriptionCommands::NewPrescription(
+                    reception.state().PrescriptionTable, QString::fromLatin1(Mona),
+                    QString::fromLatin1(Hany), QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
                     .isDone());
-        QVERIFY(PrescriptionCommands::AddDrug(reception.state().PrescriptionTable, reception.state().Drugs, n, 1, u"1 x 3"_s)
+        QVERIFY(PrescriptionCommands::AddDrug(reception.state().PrescriptionTable,
+                                              reception.state().Drugs, n, 1, u"1 x 3"_s)
                     .isDone());
         // The doctor's PC reads it now; from here on neither hears the other (no event loop).
         Computer doctor(settings);
@@ -315,7 +351,8 @@ private slots:
         const auto change = [n](Computer &pc, const QString &what) {
             PrescriptionStore &table = pc.state().PrescriptionTable;
             if (what == u"case")
-                return PrescriptionCommands::SetClinicalCase(table, n, u"Otitis %1"_s.arg(pc.program.dir.path()));
+                return PrescriptionCommands::SetClinicalCase(
+                    table, n, u"Otitis %1"_s.arg(pc.program.dir.path()));
             if (what == u"dose")
                 return PrescriptionCommands::SetDose(table, pc.state().Drugs, n, 1, u"2 x 2"_s);
             if (what == u"payment")
@@ -324,12 +361,14 @@ private slots:
         };
         const CommandResult won = change(reception, first);
         QVERIFY(won.isDone());
-        const QByteArray winner = QByteArray(reinterpret_cast<const char *>(&reception.state().PrescriptionTable[n]),
-                                             PrescriptionRecord::Length);
+        const QByteArray winner
+            = QByteArray(reinterpret_cast<const char *>(&reception.state().PrescriptionTable[n]),
+                         PrescriptionRecord::Length);
         const CommandResult lost = change(doctor, second);
         QCOMPARE(lost.outcome, CommandResult::Outcome::SaveFailed);
         QVERIFY(lost.status.isChangedElsewhere());
-        QVERIFY2(lost.status.reason().contains(ServerLink::ThisComputer()), qPrintable(lost.status.reason()));
+        QVERIFY2(lost.status.reason().contains(ServerLink::ThisComputer()),
+                 qPrintable(lost.status.reason()));
         // The loser's table shows the winner's prescription, the mark of a freeze included.
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(&doctor.state().PrescriptionTable[n]),
                             PrescriptionRecord::Length),
@@ -345,8 +384,9 @@ private slots:
         Computer third(settings);
         QVERIFY(third.started);
         const PrescriptionStore &last = first == u"freeze" ? reception.state().PrescriptionTable
-                                                            : doctor.state().PrescriptionTable;
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&third.state().PrescriptionTable[n]), PrescriptionRecord::Length),
+                                                           : doctor.state().PrescriptionTable;
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&third.state().PrescriptionTable[n]),
+                            PrescriptionRecord::Length),
                  QByteArray(reinterpret_cast<const char *>(&last[n]), PrescriptionRecord::Length));
     }
 
@@ -359,17 +399,21 @@ private slots:
         int a = 0;
         int b = 0;
         const QDateTime now(QDate(2024, 3, 15), QTime(9, 0));
-        QVERIFY(PrescriptionCommands::NewPrescription(reception.state().PrescriptionTable, QString::fromLatin1(Mona),
+        QVERIFY(PrescriptionCommands::NewPrescription(reception.state().PrescriptionTable,
+                                                      QString::fromLatin1(Mona),
                                                       QString::fromLatin1(Hany), now, &a)
                     .isDone());
-        QVERIFY(PrescriptionCommands::NewPrescription(doctor.state().PrescriptionTable, u"01022222222"_s,
-                                                      QString::fromLatin1(Hany), now, &b)
+        QVERIFY(PrescriptionCommands::NewPrescription(doctor.state().PrescriptionTable,
+                                                      u"01022222222"_s, QString::fromLatin1(Hany),
+                                                      now, &b)
                     .isDone());
         QCOMPARE(a, 1);
         QCOMPARE(b, 2);
-        QCOMPARE(doctor.state().PrescriptionTable[1].PatientMobile.text(), QString::fromLatin1(Mona));
+        QCOMPARE(doctor.state().PrescriptionTable[1].PatientMobile.text(),
+                 QString::fromLatin1(Mona));
         Computer third(settings);
-        QCOMPARE(third.state().PrescriptionTable[1].PatientMobile.text(), QString::fromLatin1(Mona));
+        QCOMPARE(third.state().PrescriptionTable[1].PatientMobile.text(),
+                 QString::fromLatin1(Mona));
         QCOMPARE(third.state().PrescriptionTable[2].PatientMobile.text(), u"01022222222"_s);
     }
 
@@ -384,13 +428,55 @@ private slots:
         QSignalSpy heard(doctor.session.get(), &ServerSession::recordChanged);
         reception.state().PatientTable[2].Name.setText(u"Ali Hassan Mahmoud"_s);
         QVERIFY(SavePatient(reception.state().PatientTable, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(doctor.state().PatientTable[2].Name.text(), u"Ali Hassan Mahmoud"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(doctor.state().PatientTable[2].Name.text(),
+                                  u"Ali Hassan Mahmoud"_s, 10000);
         QCOMPARE(heard.size(), 1);
         QCOMPARE(heard.at(0).at(0).toString(), u"DBI/pat.vorq"_s);
         QCOMPARE(heard.at(0).at(1).toInt(), 2);
         // The doctor's next save of that record is no conflict: its table holds the newest copy.
         doctor.state().PatientTable[2].Address.setText(u"Tanta"_s);
         QVERIFY(SavePatient(doctor.state().PatientTable, 2));
+    }
+
+    // A shared file two PCs read and both change: the second save is refused and names the
+    // first PC; read again, the file saves. A template saved under a name never read replaces
+    // the template of that name, as it does on files.
+    void sharedFilesNeverOverwriteAnotherComputersSave()
+    {
+        const ServerSettings settings = clinicDatabase();
+        Computer reception(settings);
+        Computer doctor(settings);
+        QVERIFY(reception.started && doctor.started);
+        const QString cases = reception.state().folders.dataFile(u"Diseases.vorq"_s);
+        const QString casesThere = doctor.state().folders.dataFile(u"Diseases.vorq"_s);
+        QVERIFY(reception.state().Files->replace(cases, Kolvo::LinesBytes({u"Flu"_s})));
+        IoStatus read;
+        QVERIFY(reception.state().Files->read(cases, 1000, &read));
+        QVERIFY(doctor.state().Files->read(casesThere, 1000, &read));
+        QVERIFY(
+            reception.state().Files->replace(cases, Kolvo::LinesBytes({u"Flu"_s, u"Otitis"_s})));
+        const IoStatus lost
+            = doctor.state().Files->replace(casesThere, Kolvo::LinesBytes({u"Flu"_s, u"Asthma"_s}));
+        QVERIFY(!lost);
+        QVERIFY(lost.isChangedElsewhere());
+        QVERIFY2(lost.reason().contains(ServerLink::ThisComputer()), qPrintable(lost.reason()));
+        const std::optional<QByteArray> now = doctor.state().Files->read(casesThere, 1000, &read);
+        QCOMPARE(Kolvo::SplitLines(*now), (QStringList{u"Flu"_s, u"Otitis"_s}));
+        QVERIFY(doctor.state().Files->replace(
+            casesThere, Kolvo::LinesBytes({u"Flu"_s, u"Otitis"_s, u"Asthma"_s})));
+
+        const QString folder = reception.state().folders.PreSaved;
+        PrescriptionRecord record{};
+        record.ClinicalCase.setText(u"first"_s);
+        QVERIFY(Templates::Save(reception.state().TemplateBuffer, record, folder, u"Cold"_s,
+                                *reception.state().Files));
+        record.ClinicalCase.setText(u"second"_s);
+        QVERIFY(Templates::Save(doctor.state().TemplateBuffer, record,
+                                doctor.state().folders.PreSaved, u"Cold"_s, *doctor.state().Files));
+        PrescriptionRecord buffer{};
+        PrescriptionRecord loaded{};
+        QVERIFY(Templates::Load(buffer, loaded, folder, u"Cold.rosh"_s, *reception.state().Files));
+        QCOMPARE(loaded.ClinicalCase.text(), u"second"_s);
     }
 
     // The server gone in the middle of the work: the save is reported failed, the change stays in
@@ -401,11 +487,13 @@ private slots:
         Computer pc(settings);
         QVERIFY(pc.started);
         int n = 0;
-        QVERIFY(PrescriptionCommands::NewPrescription(pc.state().PrescriptionTable, QString::fromLatin1(Mona),
-                                                      QString::fromLatin1(Hany), QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
+        QVERIFY(PrescriptionCommands::NewPrescription(
+                    pc.state().PrescriptionTable, QString::fromLatin1(Mona),
+                    QString::fromLatin1(Hany), QDateTime(QDate(2024, 3, 15), QTime(9, 0)), &n)
                     .isDone());
         QVERIFY(m_server->halt());
-        const CommandResult result = PrescriptionCommands::SetClinicalCase(pc.state().PrescriptionTable, n, u"Otitis"_s);
+        const CommandResult result
+            = PrescriptionCommands::SetClinicalCase(pc.state().PrescriptionTable, n, u"Otitis"_s);
         QVERIFY(m_server->resume());
         QCOMPARE(result.outcome, CommandResult::Outcome::SaveFailed);
         QVERIFY(!result.status.isChangedElsewhere());
@@ -414,7 +502,8 @@ private slots:
         Computer later(settings);
         QVERIFY2(later.started, qPrintable(later.started.reason()));
         QCOMPARE(later.state().PrescriptionTable[n].ClinicalCase.text(), QString());
-        QCOMPARE(later.state().PrescriptionTable[n].PatientMobile.text(), QString::fromLatin1(Mona));
+        QCOMPARE(later.state().PrescriptionTable[n].PatientMobile.text(),
+                 QString::fromLatin1(Mona));
     }
 };
 
