@@ -51,11 +51,12 @@ Fixture *fixture = nullptr;
 // One PC: a program folder of its own, its tables on the server.
 struct Computer
 {
-    explicit Computer(const ServerSettings &settings)
-        : state(dir.filePath(u"Clinic"_s), u"Quorvel"_s, BenchClock)
+    // folder: the PC's program folder, kept between runs; a folder of its own when empty.
+    explicit Computer(const ServerSettings &settings, const QString &folder = QString())
+        : state(folder.isEmpty() ? dir.filePath(u"Clinic"_s) : folder, u"Quorvel"_s, BenchClock)
         , session(state)
     {
-        QDir().mkpath(dir.filePath(u"Clinic/Files/DBI"_s));
+        QDir().mkpath(state.folders.DataFolder);
         started = session.start(settings);
         if (started)
             started = state.loadStores();
@@ -226,12 +227,44 @@ void ServerSaveRoundTrip(benchmark::State &run)
 }
 BENCHMARK(ServerSaveRoundTrip)->Unit(benchmark::kMillisecond);
 
-void StartUpFromServer(benchmark::State &run)
+// A PC's first start: every record read from the server, and its copy written.
+void FirstStartFromServer(benchmark::State &run)
 {
     for (auto _ : run) {
-        Computer pc(fixture->full);
-        if (!pc.started)
-            run.SkipWithError(qPrintable(pc.started.reason()));
+        auto pc = std::make_unique<Computer>(fixture->full);
+        if (!pc->started)
+            run.SkipWithError(qPrintable(pc->started.reason()));
+        run.PauseTiming();
+        pc.reset();
+        run.ResumeTiming();
+    }
+}
+BENCHMARK(FirstStartFromServer)->Unit(benchmark::kMillisecond);
+
+// Every later start: the PC's copy, and the records another PC changed since (here 20).
+void StartUpFromServer(benchmark::State &run)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"Clinic"_s);
+    {
+        Computer first(fixture->full, folder);
+    }
+    Computer other(fixture->full);
+    quint32 value = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        for (int n = 1; n <= 20; ++n) {
+            setCounter(&other.state.PrescriptionTable[n], PrescriptionCounters, 2, ++value);
+            other.state.PrescriptionTable.saveOne(n);
+        }
+        run.ResumeTiming();
+        auto pc = std::make_unique<Computer>(fixture->full, folder);
+        if (!pc->started)
+            run.SkipWithError(qPrintable(pc->started.reason()));
+        // The end of the run (the copy's versions written) is not part of the start.
+        run.PauseTiming();
+        pc.reset();
+        run.ResumeTiming();
     }
 }
 BENCHMARK(StartUpFromServer)->Unit(benchmark::kMillisecond);

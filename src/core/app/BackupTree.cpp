@@ -56,6 +56,10 @@ FolderCopy ProgramFolderCopy(const ProgramState &state)
     copy.excludeFiles([=](const QString &relativePath) {
         if (SingleCopyLock::isLockFile(relativePath, QString::fromUtf16(ProgramState::ProperName)))
             return true;
+        // This PC's copy of a server's records only spares its starts a whole read: the backup
+        // of a server's data is the pull beside this copy.
+        if (relativePath.startsWith(QString::fromUtf16(ProgramFolders::ServerCopyFolder) + u'/'))
+            return true;
         const QFileInfo file(relativePath);
         if (copies.isEmpty() || file.path() != catalogueFolder
             || !IsCatalogueCopyName(file.fileName(), catalogue))

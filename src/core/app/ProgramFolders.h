@@ -17,6 +17,9 @@ struct ProgramFolders
     QString PrescImagesFolder; // images/Trelm/: one folder per prescription
     QString PatientImagesFolder; // images/pat/: one folder per patient
 
+    // This PC's copy of the records of a clinic's server, one folder per database.
+    static constexpr char16_t ServerCopyFolder[] = u"ServerCopy";
+
     // The file's path in DataFolder.
     QString dataFile(const QString &name) const { return DataFolder + name; }
     // The record files: the drugs, the prescriptions, the patients and the doctors.

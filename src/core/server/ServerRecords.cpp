@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/server/ServerRecords.h"
 
+#include "core/common/FileWriter.h"
+#include "core/common/Files.h"
 #include "core/common/Text.h"
 #include "core/server/ServerLink.h"
+#include "core/store/RecordFile.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +42,15 @@ IoStatus ServerRecords::read(char *dest, qsizetype length, qsizetype count)
 {
     if (!m_link)
         return closed(name());
+    if (m_copySince >= 0) {
+        if (IoStatus fromCopy = readChanges(dest, length, count); fromCopy)
+            return fromCopy;
+    }
+    return readAll(dest, length, count);
+}
+
+IoStatus ServerRecords::readAll(char *dest, qsizetype length, qsizetype count)
+{
     QSqlQuery query(m_link->database());
     // A record never written (all zero bytes) comes back as nothing: most slots of a clinic's
     // tables are, and the bytes they would cost the wire are most of a start-up's wait.
@@ -75,7 +88,68 @@ IoStatus ServerRecords::read(char *dest, qsizetype length, qsizetype count)
     }
     std::memcpy(dest, bytes.constData(), std::size_t(bytes.size()));
     m_versions = std::move(versions);
+    // The copy is written whole; a copy that cannot be written only costs the next start a
+    // whole read again.
+    if (!m_copyRecords.isEmpty() && Kolvo::ReplaceFile(m_copyRecords, bytes))
+        writeCopyVersions();
     return {};
+}
+
+IoStatus ServerRecords::readChanges(char *dest, qsizetype length, qsizetype count)
+{
+    // The copy must be whole, records and versions, or it is not used at all.
+    IoStatus status;
+    const std::optional<QByteArray> records
+        = Kolvo::ReadBoundedFile(m_copyRecords, count * length, &status);
+    const std::optional<QByteArray> versions
+        = Kolvo::ReadBoundedFile(m_copyVersions, count * 8, &status);
+    if (!records || !versions || records->size() != count * length || versions->size() != count * 8)
+        return IoStatus::failure(m_copyRecords, u"no whole copy"_s);
+    QSqlQuery query(m_link->database());
+    query.prepare(u"SELECT n, version, bytes FROM quorvel_records WHERE file = ? AND seq > ?"_s);
+    query.addBindValue(m_file);
+    query.addBindValue(m_copySince);
+    if (!query.exec())
+        return m_link->failure(query.lastError(), u"تعذر قراءة %1 من الخادم"_s.arg(m_file));
+    QByteArray bytes = *records;
+    std::vector<qint64> read(std::size_t(m_capacity) + 1, 0);
+    for (qsizetype i = 0; i < count && i < m_capacity; ++i)
+        read[std::size_t(i) + 1] = qFromLittleEndian<qint64>(versions->constData() + i * 8);
+    while (query.next()) {
+        const int n = query.value(0).toInt();
+        const QByteArray record = query.value(2).toByteArray();
+        if (n < 1 || n > count || record.size() != length)
+            return IoStatus::failure(m_copyRecords, u"no whole copy"_s);
+        std::memcpy(bytes.data() + (n - 1) * length, record.constData(), std::size_t(length));
+        read[std::size_t(n)] = query.value(1).toLongLong();
+        copyRecord(n, record);
+    }
+    std::memcpy(dest, bytes.constData(), std::size_t(bytes.size()));
+    m_versions = std::move(read);
+    return {};
+}
+
+void ServerRecords::keepCopyIn(QString recordsPath, QString versionsPath, qint64 since)
+{
+    m_copyRecords = std::move(recordsPath);
+    m_copyVersions = std::move(versionsPath);
+    m_copySince = since;
+}
+
+IoStatus ServerRecords::writeCopyVersions() const
+{
+    if (m_copyVersions.isEmpty())
+        return {};
+    QByteArray bytes(qsizetype(m_capacity) * 8, Qt::Uninitialized);
+    for (int n = 1; n <= m_capacity; ++n)
+        qToLittleEndian<qint64>(m_versions[std::size_t(n)], bytes.data() + (n - 1) * 8);
+    return Kolvo::ReplaceFile(m_copyVersions, bytes);
+}
+
+void ServerRecords::copyRecord(int n, QByteArrayView bytes) const
+{
+    if (!m_copyRecords.isEmpty())
+        RecordFile::write(m_copyRecords, bytes.size(), n, bytes);
 }
 
 IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView bytes)
@@ -95,6 +169,7 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
     QSqlQuery query(db);
     query.prepare(
         u"UPDATE quorvel_records SET bytes = ?, version = version + 1, changed_by = ?, "
+        "seq = nextval('quorvel_changes'), "
         "changed_at = now() WHERE file = ? AND n = ? AND version = ? RETURNING version"_s);
     for (qsizetype i = 0; i < count; ++i) {
         const int n = int(first + i);
@@ -121,8 +196,10 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
         db.rollback();
         return failed;
     }
-    for (const auto &[n, version] : saved)
+    for (const auto &[n, version] : saved) {
         m_versions[std::size_t(n)] = version;
+        copyRecord(n, bytes.sliced((n - first) * length, length));
+    }
     return {};
 }
 
@@ -137,6 +214,7 @@ IoStatus ServerRecords::changedElsewhere(int n, qsizetype length)
         return m_link->failure(query.lastError(), u"لم يحفظ التغيير"_s);
     m_versions[std::size_t(n)] = query.value(1).toLongLong();
     refresh(n, query.value(0).toByteArray());
+    copyRecord(n, query.value(0).toByteArray());
     const QString when = query.value(3).toDateTime().toLocalTime().toString(u"HH:mm:ss"_s);
     return IoStatus::changedElsewhere(
         name(),
@@ -160,5 +238,6 @@ bool ServerRecords::learn(int n, qint64 version, IoStatus *failure)
     }
     m_versions[std::size_t(n)] = query.value(1).toLongLong();
     refresh(n, query.value(0).toByteArray());
+    copyRecord(n, query.value(0).toByteArray());
     return true;
 }

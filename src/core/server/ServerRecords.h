@@ -31,11 +31,26 @@ public:
     // nothing falls back to the record files.
     void detach() { m_link = nullptr; }
 
+    // This PC's copy of the records (a record file and the versions beside it), complete for
+    // every change the server numbered up to since (-1: no copy yet). A read then fetches only
+    // the records changed after it; every record read, saved or heard is written into the copy
+    // at once, so that it never holds a record the server does not.
+    void keepCopyIn(QString recordsPath, QString versionsPath, qint64 since);
+    // Writes the versions of the copy, once the program ends; the copy's records are written.
+    IoStatus writeCopyVersions() const;
+
 private:
     IoStatus changedElsewhere(int n, qsizetype length);
+    IoStatus readAll(char *dest, qsizetype length, qsizetype count);
+    IoStatus readChanges(char *dest, qsizetype length, qsizetype count);
+    // Record n as the server holds it, into the copy.
+    void copyRecord(int n, QByteArrayView bytes) const;
 
     ServerLink *m_link;
     QString m_file;
     int m_capacity;
     std::vector<qint64> m_versions;
+    QString m_copyRecords;
+    QString m_copyVersions;
+    qint64 m_copySince = -1;
 };

@@ -2,14 +2,21 @@
 #include "core/server/ServerSession.h"
 
 #include "core/app/ProgramState.h"
+#include "core/common/Files.h"
 #include "core/server/ServerFiles.h"
 #include "core/server/ServerRecords.h"
 #include "core/server/ServerTransfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString Channel = u"quorvel_changes"_s;
+const QString CopyStateName = u"complete-through"_s;
 
 // The shared files once the session that reached them has ended.
 class ClosedFiles final : public SharedFiles
@@ -41,6 +48,15 @@ ServerSession::ServerSession(ProgramState &state, QObject *parent)
 
 ServerSession::~ServerSession()
 {
+    // The copy's versions, then the change number it is whole for: a run stopped before the
+    // last write leaves the older number, and the next start reads every change since that.
+    if (m_snapshot >= 0) {
+        bool whole = true;
+        for (const std::shared_ptr<ServerRecords> &records : m_sources)
+            whole = records->writeCopyVersions().ok() && whole;
+        if (whole)
+            Kolvo::WriteLines(m_copyFolder + CopyStateName, {QString::number(m_snapshot)});
+    }
     for (const std::shared_ptr<ServerRecords> &records : m_sources)
         records->detach();
     // The state may outlive the session; its files then fail rather than fall back to disk.
@@ -81,7 +97,43 @@ IoStatus ServerSession::start(const ServerSettings &settings)
     attach(m_state.DoctorTable, files[3].name);
     m_files = std::make_unique<ServerFiles>(m_link, m_state.folders.ProgramFolder + u"Files/"_s);
     m_state.Files = m_files.get();
+    keepCopies();
     return {};
+}
+
+void ServerSession::keepCopies()
+{
+    QSqlQuery query(m_link.database());
+    if (!query.exec(u"SELECT (SELECT value FROM quorvel_program WHERE name = 'id'), "
+                    "(SELECT coalesce(max(seq), 0) FROM quorvel_records)"_s)
+        || !query.next())
+        return;
+    const QString id = query.value(0).toString();
+    // The id names a folder: only what the push writes there (hex digits) is taken.
+    static const QRegularExpression hex(u"^[0-9a-f]{32}$"_s);
+    if (!hex.match(id).hasMatch())
+        return;
+    m_copyFolder = m_state.folders.ProgramFolder
+        + QString::fromUtf16(ProgramFolders::ServerCopyFolder) + u'/' + id + u'/';
+    if (!QDir().mkpath(m_copyFolder))
+        return;
+    m_snapshot = query.value(1).toLongLong();
+    qint64 since = -1;
+    IoStatus read;
+    if (const std::optional<QStringList> state
+        = Kolvo::ReadLines(m_copyFolder + CopyStateName, 64, &read);
+        state && state->size() == 1) {
+        bool number = false;
+        since = state->first().toLongLong(&number);
+        if (!number || since < 0 || since > m_snapshot)
+            since = -1;
+    }
+    // Read the copy or not, the next start may trust it only once this run ends well.
+    Kolvo::DeleteFileQuiet(m_copyFolder + CopyStateName);
+    for (const std::shared_ptr<ServerRecords> &records : m_sources) {
+        const QString name = QFileInfo(records->file()).fileName();
+        records->keepCopyIn(m_copyFolder + name, m_copyFolder + name + u".versions"_s, since);
+    }
 }
 
 void ServerSession::heard(const QString &channel, QSqlDriver::NotificationSource source,

@@ -39,6 +39,9 @@ signals:
     void changeNotRead(const IoStatus &status);
 
 private:
+    // Points each table's source at its copy; a copy the last run left whole is read with only
+    // the changes since.
+    void keepCopies();
     void heard(const QString &channel, QSqlDriver::NotificationSource source,
                const QVariant &payload);
 
@@ -46,4 +49,8 @@ private:
     ServerLink m_link;
     std::vector<std::shared_ptr<ServerRecords>> m_sources;
     std::unique_ptr<ServerFiles> m_files;
+    // This PC's copy of the records: its folder, and the change number the server had reached
+    // when this start read them (-1: no copy kept).
+    QString m_copyFolder;
+    qint64 m_snapshot = -1;
 };

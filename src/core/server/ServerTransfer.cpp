@@ -28,6 +28,8 @@ const QStringList Folders = {u"DBI"_s, u"PreSaved"_s};
 
 const char *const Schema[] = {
     "CREATE TABLE quorvel_program (name text PRIMARY KEY, value text NOT NULL)",
+    // Numbers every change, so that a PC's start reads only the records changed since its last.
+    "CREATE SEQUENCE quorvel_changes",
     // One row per file. A record file keeps its length and the bytes past its last record here,
     // its records in quorvel_records; any other file keeps its bytes here.
     "CREATE TABLE quorvel_files (name text PRIMARY KEY, records boolean NOT NULL, "
@@ -36,7 +38,8 @@ const char *const Schema[] = {
     "CREATE TABLE quorvel_records (file text NOT NULL REFERENCES quorvel_files (name), "
     "n integer NOT NULL, bytes bytea NOT NULL, version bigint NOT NULL DEFAULT 1, "
     "changed_by text NOT NULL DEFAULT '', changed_at timestamptz NOT NULL DEFAULT now(), "
-    "PRIMARY KEY (file, n))",
+    "seq bigint NOT NULL DEFAULT 0, PRIMARY KEY (file, n))",
+    "CREATE INDEX quorvel_records_seq ON quorvel_records (seq)",
     // Every PC hears each change: "r <file> <n> <version>" or "f <file> <version>".
     "CREATE FUNCTION quorvel_record_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
     "PERFORM pg_notify('quorvel_changes', 'r ' || NEW.file || ' ' || NEW.n || ' ' || NEW.version); "
@@ -112,7 +115,9 @@ void push(ServerLink &link, const QString &filesFolder, Counts &counts)
     for (const char *statement : Schema)
         exec(link, QString::fromLatin1(statement), u"تعذر إنشاء جداول البيانات على الخادم"_s);
     QSqlQuery program(link.database());
-    program.prepare(u"INSERT INTO quorvel_program (name, value) VALUES ('format', ?)"_s);
+    // The database's own name, which tells a PC's copy of its records from a copy of another's.
+    program.prepare(u"INSERT INTO quorvel_program (name, value) VALUES ('format', ?), "
+                    "('id', md5(random()::text || clock_timestamp()::text))"_s);
     program.addBindValue(
         u"%1 %2"_s.arg(QString::fromUtf16(ServerLink::FormatName)).arg(ServerLink::FormatVersion));
     run(link, program, u"تعذر إنشاء جداول البيانات على الخادم"_s);

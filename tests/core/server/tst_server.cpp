@@ -6,6 +6,9 @@
 #include "common/TestProgram.h"
 #include "common/ThrowawayServer.h"
 #include "core/common/Files.h"
+#include "core/drugs/ModDrugs.h"
+#include "core/people/ModDoctor.h"
+#include "core/people/ModPatient.h"
 #include "core/prescription/LabCaptions.h"
 #include "core/prescription/PrescriptionCommands.h"
 #include "core/prescription/Templates.h"
@@ -17,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -477,6 +481,87 @@ private slots:
         PrescriptionRecord loaded{};
         QVERIFY(Templates::Load(buffer, loaded, folder, u"Cold.rosh"_s, *reception.state().Files));
         QCOMPARE(loaded.ClinicalCase.text(), u"second"_s);
+    }
+
+    // A PC keeps a copy of the records it read, saved and heard; its next start reads only the
+    // records changed since, and ends with the same tables as a start that reads everything. A
+    // copy cut short, or left by a run that did not end, is not trusted.
+    void aLaterStartReadsOnlyTheChanges_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("whole") << u"whole"_s;
+        QTest::newRow("records cut short") << u"cut"_s;
+        QTest::newRow("left by a run that did not end") << u"unfinished"_s;
+    }
+    void aLaterStartReadsOnlyTheChanges()
+    {
+        QFETCH(QString, copy);
+        const ServerSettings settings = clinicDatabase();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"Reception"_s);
+        QVERIFY(QDir().mkpath(folder + u"/Files/DBI"_s));
+        const auto startAt = [&](ProgramState &state, ServerSession &session) {
+            QVERIFY(session.start(settings));
+            QVERIFY(state.loadStores());
+        };
+        Computer doctor(settings);
+        QVERIFY(doctor.started);
+        QMap<QString, QByteArray> versionsAtStart;
+        {
+            ProgramState state(folder, u"Quorvel"_s, doctor.program.clock);
+            auto session = std::make_unique<ServerSession>(state);
+            startAt(state, *session);
+            QDirIterator it(folder + u"/ServerCopy"_s, {u"*.versions"_s}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                versionsAtStart.insert(path, fileBytes(path));
+            }
+            QCOMPARE(versionsAtStart.size(), 4);
+            state.PatientTable[5].Name.setText(u"Saved by the reception"_s);
+            state.PatientTable[5].Mobile.setText(u"01055555555"_s);
+            QVERIFY(SavePatient(state.PatientTable, 5));
+            // The doctor's save while the reception runs, never heard by it (no event loop).
+            doctor.state().Drugs[1].TradeName.setText(u"Panadol Extra"_s);
+            QVERIFY(SaveDrug(doctor.state().Drugs, 1));
+        }
+        // A run that did not end leaves the records it wrote, the versions of its start and no
+        // word that the copy is whole.
+        if (copy == u"unfinished") {
+            for (auto it = versionsAtStart.cbegin(); it != versionsAtStart.cend(); ++it)
+                writeFileBytes(it.key(), it.value());
+        }
+        // And one after the reception ended.
+        doctor.state().DoctorTable[1].Name.setText(u"Hany Adel"_s);
+        QVERIFY(SaveDoctor(doctor.state().DoctorTable, 1));
+        const QDir copies(folder + u"/ServerCopy"_s);
+        const QStringList ids = copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(ids.size(), 1);
+        const QString copyFolder = copies.filePath(ids.first()) + u'/';
+        QVERIFY(QFileInfo::exists(copyFolder + u"complete-through"_s));
+        if (copy == u"unfinished")
+            QVERIFY(QFile::remove(copyFolder + u"complete-through"_s));
+        if (copy == u"cut")
+            writeFileBytes(copyFolder + u"pat.vorq"_s, QByteArray(100, 'x'));
+
+        ProgramState again(folder, u"Quorvel"_s, doctor.program.clock);
+        ServerSession session(again);
+        startAt(again, session);
+        Computer fresh(settings);
+        QVERIFY(fresh.started);
+        const auto same = [](const auto &a, const auto &b) {
+            return std::memcmp(&a[1], &b[1], std::size_t(a.capacity()) * sizeof(a[1])) == 0;
+        };
+        QVERIFY(same(again.Drugs, fresh.state().Drugs));
+        QVERIFY(same(again.PrescriptionTable, fresh.state().PrescriptionTable));
+        QVERIFY(same(again.PatientTable, fresh.state().PatientTable));
+        QVERIFY(same(again.DoctorTable, fresh.state().DoctorTable));
+        QCOMPARE(again.Drugs[1].TradeName.text(), u"Panadol Extra"_s);
+        QCOMPARE(again.DoctorTable[1].Name.text(), u"Hany Adel"_s);
+        QCOMPARE(again.PatientTable[5].Name.text(), u"Saved by the reception"_s);
+        // Its saves go on from the versions it read: no conflict with itself.
+        again.PatientTable[5].Address.setText(u"Tanta"_s);
+        QVERIFY(SavePatient(again.PatientTable, 5));
     }
 
     // The server gone in the middle of the work: the save is reported failed, the change stays in
