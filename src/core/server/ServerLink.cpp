@@ -14,9 +14,10 @@ QAtomicInt LinksMade;
 
 QString describe(const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
+    // The client library's text runs over several lines; one line reads better in a message.
+    QString text = error.databaseText().simplified();
     if (text.isEmpty())
-        text = error.driverText().trimmed();
+        text = error.driverText().simplified();
     return text;
 }
 } // namespace
@@ -55,7 +56,7 @@ IoStatus ServerLink::open(const ServerSettings &settings)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
         return IoStatus::failure(
-            m_place, u"تعذر الاتصال بخادم قاعدة البيانات: "_s + Kolvo::LeftToRight(reason));
+            m_place, u"تعذر الاتصال بخادم قاعدة البيانات:\n"_s + Kolvo::LeftToRight(reason));
     }
     return {};
 }

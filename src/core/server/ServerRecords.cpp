@@ -4,7 +4,11 @@
 #include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 #include "core/common/Text.h"
+#include "core/drugs/DrugRecord.h"
+#include "core/people/DoctorRecord.h"
+#include "core/people/PatientRecord.h"
 #include "core/server/ServerLink.h"
+#include "core/store/PrescriptionRecord.h"
 #include "core/store/RecordFile.h"
 
 #include <QDateTime>
@@ -203,6 +207,20 @@ IoStatus ServerRecords::write(qsizetype length, qsizetype first, QByteArrayView 
     return {};
 }
 
+QString ServerRecords::recordName(int n) const
+{
+    const QString number = Kolvo::LeftToRight(QString::number(n));
+    if (m_file.endsWith(u'/' + PrescriptionFileName))
+        return u"الروشتة رقم "_s + number;
+    if (m_file.endsWith(u'/' + PatientFileName))
+        return u"بيانات المريض رقم "_s + number;
+    if (m_file.endsWith(u'/' + DoctorFileName))
+        return u"بيانات الطبيب رقم "_s + number;
+    if (m_file.endsWith(u'/' + DrugFileName))
+        return u"الدواء رقم "_s + number;
+    return u"السجل رقم "_s + number;
+}
+
 IoStatus ServerRecords::changedElsewhere(int n, qsizetype length)
 {
     QSqlQuery query(m_link->database());
@@ -218,9 +236,9 @@ IoStatus ServerRecords::changedElsewhere(int n, qsizetype length)
     const QString when = query.value(3).toDateTime().toLocalTime().toString(u"HH:mm:ss"_s);
     return IoStatus::changedElsewhere(
         name(),
-        u"حفظ الجهاز %1 السجل رقم %2 في %3 قبل أن يحفظ هذا الجهاز تغييره، فلم يكتب فوقه. يعرض البرنامج الآن ما حفظه الجهاز الآخر؛ أعد تغييرك عليه إن كان ما زال لازما."_s
-            .arg(Kolvo::LeftToRight(query.value(2).toString()),
-                 Kolvo::LeftToRight(QString::number(n)), Kolvo::LeftToRight(when)));
+        u"حفظ الجهاز %1 %2 في %3 قبل أن يحفظ هذا الجهاز تغييره، فلم يكتب فوقه. يعرض البرنامج الآن ما حفظه الجهاز الآخر؛ أعد تغييرك عليه إن كان ما زال لازما."_s
+            .arg(Kolvo::LeftToRight(query.value(2).toString()), recordName(n),
+                 Kolvo::LeftToRight(when)));
 }
 
 bool ServerRecords::learn(int n, qint64 version, IoStatus *failure)

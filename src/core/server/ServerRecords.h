@@ -41,6 +41,8 @@ public:
 
 private:
     IoStatus changedElsewhere(int n, qsizetype length);
+    // "the prescription number n" and the like, for the user.
+    QString recordName(int n) const;
     IoStatus readAll(char *dest, qsizetype length, qsizetype count);
     IoStatus readChanges(char *dest, qsizetype length, qsizetype count);
     // Record n as the server holds it, into the copy.

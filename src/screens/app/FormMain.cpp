@@ -325,9 +325,9 @@ bool FormMain::connectToServer()
         // Nothing was written anywhere: the tables still point at their files, unread.
         const bool again = MessageBox::ask(
             this,
-            QStringLiteral("تعذر الاتصال بخادم بيانات العيادة %1\n%2\n"
+            QStringLiteral("لا يمكن العمل على خادم بيانات العيادة\n%1\n%2\n"
                            "لم يكتب شيء في أي مكان. تأكد من تشغيل الخادم واتصال الشبكة، أو غير "
-                           "إعدادات الخادم في ملف الإعدادات %3")
+                           "إعدادات الخادم في ملف الإعدادات:\n%3")
                 .arg(Kolvo::LeftToRight(started.path()), started.reason(),
                      MessageBox::path(m_state.Settings.path())),
             QStringLiteral("إعادة المحاولة"), QStringLiteral("إنهاء البرنامج"));

@@ -54,7 +54,6 @@ ServerSettingsBox::ServerSettingsBox(ProgramState &state, QWidget *parent)
     field(m_user, u"TxtServerUser"_s, u"المستخدم"_s);
     field(m_sslMode, u"CmbServerSslMode"_s, u"التشفير"_s);
     m_host->setText(server.host);
-    m_host->setPlaceholderText(u"فارغ: بلا خادم"_s);
     m_port->setRange(1, 65535);
     m_port->setValue(server.port);
     m_database->setText(server.database);
@@ -69,8 +68,10 @@ ServerSettingsBox::ServerSettingsBox(ProgramState &state, QWidget *parent)
     form->addRow(u"المستخدم"_s, m_user);
     form->addRow(u"التشفير"_s, m_sslMode);
 
+    // Each path on a line of its own: a path inside an Arabic sentence reads wrongly once the
+    // label wraps it.
     auto *note = new QLabel(
-        u"لا يحفظ البرنامج كلمة المرور: ضعها في ملف كلمات مرور PostgreSQL لهذا المستخدم (%1 أو %2) أو في متغير البيئة %3. يعمل الاختيار من التشغيل التالي؛ اترك اسم الخادم فارغا ليعمل البرنامج على ملفات هذا الجهاز."_s
+        u"لا يحفظ البرنامج كلمة المرور. ضعها في ملف كلمات مرور PostgreSQL لمستخدم هذا الجهاز:\n%1\n%2\nأو في متغير البيئة %3.\nيعمل الاختيار من التشغيل التالي. اترك اسم الخادم فارغا ليعمل البرنامج على ملفات هذا الجهاز."_s
             .arg(Kolvo::LeftToRight(u"~/.pgpass"_s),
                  Kolvo::LeftToRight(u"%APPDATA%\\postgresql\\pgpass.conf"_s),
                  Kolvo::LeftToRight(u"PGPASSWORD"_s)),

@@ -118,7 +118,8 @@ private slots:
             QVERIFY(!window.startUp());
             QCOMPARE(messages.texts.size(), 2);
             for (const QString &text : messages.texts) {
-                QVERIFY2(text.contains(u"تعذر الاتصال بخادم بيانات العيادة"_s), qPrintable(text));
+                QVERIFY2(text.contains(u"لا يمكن العمل على خادم بيانات العيادة"_s),
+                         qPrintable(text));
                 QVERIFY2(text.contains(u"65000"_s) || text.contains(u"65001"_s), qPrintable(text));
             }
         }
