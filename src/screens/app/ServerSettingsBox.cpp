@@ -53,6 +53,8 @@ ServerSettingsBox::ServerSettingsBox(ProgramState &state, QWidget *parent)
     field(m_database, u"TxtServerDatabase"_s, u"قاعدة البيانات"_s);
     field(m_user, u"TxtServerUser"_s, u"المستخدم"_s);
     field(m_sslMode, u"CmbServerSslMode"_s, u"التشفير"_s);
+    // A screen reader names a list box by its choice; the description says what it chooses.
+    m_sslMode->setAccessibleDescription(u"التشفير"_s);
     m_host->setText(server.host);
     m_port->setRange(1, 65535);
     m_port->setValue(server.port);
@@ -68,16 +70,24 @@ ServerSettingsBox::ServerSettingsBox(ProgramState &state, QWidget *parent)
     form->addRow(u"المستخدم"_s, m_user);
     form->addRow(u"التشفير"_s, m_sslMode);
 
-    // Each path on a line of its own: a path inside an Arabic sentence reads wrongly once the
-    // label wraps it.
     auto *note = new QLabel(
-        u"لا يحفظ البرنامج كلمة المرور. ضعها في ملف كلمات مرور PostgreSQL لمستخدم هذا الجهاز:\n%1\n%2\nأو في متغير البيئة %3.\nيعمل الاختيار من التشغيل التالي. اترك اسم الخادم فارغا ليعمل البرنامج على ملفات هذا الجهاز."_s
-            .arg(Kolvo::LeftToRight(u"~/.pgpass"_s),
-                 Kolvo::LeftToRight(u"%APPDATA%\\postgresql\\pgpass.conf"_s),
-                 Kolvo::LeftToRight(u"PGPASSWORD"_s)),
+        u"لا يحفظ البرنامج كلمة المرور. ضعها في ملف كلمات مرور PostgreSQL لمستخدم هذا الجهاز:"_s,
         this);
     note->setObjectName(u"LblServerPassword"_s);
     note->setWordWrap(true);
+    // The paths on labels of their own, each between left-to-right marks: read in the screen's
+    // right-to-left direction, their slashes and percent signs would move to the wrong ends.
+    QList<QLabel *> paths;
+    for (const QString &path : {u"~/.pgpass"_s, u"%APPDATA%\\postgresql\\pgpass.conf"_s}) {
+        auto *label = new QLabel(QChar(0x200E) + path + QChar(0x200E), this);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        paths.append(label);
+    }
+    auto *after = new QLabel(
+        u"أو في متغير البيئة %1.\nيعمل الاختيار من التشغيل التالي. اترك اسم الخادم فارغا ليعمل البرنامج على ملفات هذا الجهاز."_s
+            .arg(Kolvo::LeftToRight(u"PGPASSWORD"_s)),
+        this);
+    after->setWordWrap(true);
 
     // Created in the order Tab visits them: save first, as it stands first (on the right).
     auto *saveButton = new QPushButton(u"احفظ إعدادات الخادم"_s, this);
@@ -94,6 +104,9 @@ ServerSettingsBox::ServerSettingsBox(ProgramState &state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
+    for (QLabel *path : paths)
+        layout->addWidget(path);
+    layout->addWidget(after);
     layout->addLayout(buttons);
 }
 
