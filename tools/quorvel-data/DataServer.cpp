@@ -50,8 +50,11 @@ std::optional<ServerSettings> ParseServerAddress(const QString &address, QString
     return server;
 }
 
-int PushToServer(const ProgramFolders &folders, const ServerSettings &server, QTextStream &out,
-                 QTextStream &err)
+namespace {
+// Opens the link and runs the move; prints what it did, or why not.
+template <typename Move>
+int moveData(const ServerSettings &server, QTextStream &out, QTextStream &err, Move move,
+             const char *done, const QString &where)
 {
     ServerLink link;
     if (IoStatus opened = link.open(server); !opened) {
@@ -59,29 +62,34 @@ int PushToServer(const ProgramFolders &folders, const ServerSettings &server, QT
         return 2;
     }
     ServerTransfer::Counts counts;
-    if (IoStatus pushed = ServerTransfer::Push(link, folders.ProgramFolder, &counts); !pushed) {
-        tell(err, pushed);
+    if (IoStatus moved = move(link, &counts); !moved) {
+        tell(err, moved);
         return 2;
     }
-    out << "pushed " << counts.files << " files (" << counts.bytes << " bytes) to " << link.place()
-        << Qt::endl;
+    out << done << ' ' << counts.files << " files (" << counts.bytes << " bytes) "
+        << (where.isEmpty() ? u"to "_s + link.place() : u"into "_s + where) << Qt::endl;
     return 0;
+}
+} // namespace
+
+int PushToServer(const ProgramFolders &folders, const ServerSettings &server, QTextStream &out,
+                 QTextStream &err)
+{
+    return moveData(
+        server, out, err,
+        [&](ServerLink &link, ServerTransfer::Counts *counts) {
+            return ServerTransfer::Push(link, folders.ProgramFolder, counts);
+        },
+        "pushed", QString());
 }
 
 int PullFromServer(const ServerSettings &server, const QString &target, QTextStream &out,
                    QTextStream &err)
 {
-    ServerLink link;
-    if (IoStatus opened = link.open(server); !opened) {
-        tell(err, opened);
-        return 2;
-    }
-    ServerTransfer::Counts counts;
-    if (IoStatus pulled = ServerTransfer::Pull(link, target, &counts); !pulled) {
-        tell(err, pulled);
-        return 2;
-    }
-    out << "pulled " << counts.files << " files (" << counts.bytes << " bytes) into "
-        << QDir::toNativeSeparators(target) << Qt::endl;
-    return 0;
+    return moveData(
+        server, out, err,
+        [&](ServerLink &link, ServerTransfer::Counts *counts) {
+            return ServerTransfer::Pull(link, target, counts);
+        },
+        "pulled", QDir::toNativeSeparators(target));
 }

@@ -259,6 +259,29 @@ void pull(ServerLink &link, const QString &filesFolder, Counts &counts)
         counts.bytes += file.bytes.size();
     }
 }
+// Runs work in one transaction of the link: all of it or, on any failure, nothing.
+template <typename Work>
+IoStatus inOneTransaction(ServerLink &link, const QString &nothingDone, Counts *counts, Work work)
+{
+    QSqlDatabase db = link.database();
+    if (!db.transaction())
+        return link.failure(db.lastError(), nothingDone);
+    Counts made;
+    try {
+        work(made);
+    } catch (const Failed &failed) {
+        db.rollback();
+        return failed.status;
+    }
+    if (!db.commit()) {
+        const IoStatus failed = link.failure(db.lastError(), nothingDone);
+        db.rollback();
+        return failed;
+    }
+    if (counts)
+        *counts = made;
+    return {};
+}
 } // namespace
 
 QList<RecordFile> RecordFiles()
@@ -295,24 +318,9 @@ IoStatus Push(ServerLink &link, const QString &programFolder, Counts *counts)
             link.place(),
             u"قاعدة البيانات ليست فارغة؛ لا تنقل البيانات إلا إلى قاعدة بيانات جديدة فارغة. لم يكتب فيها شيء."_s);
     }
-    QSqlDatabase db = link.database();
-    if (!db.transaction())
-        return link.failure(db.lastError(), u"لم ينقل شيء"_s);
-    Counts made;
-    try {
+    return inOneTransaction(link, u"لم ينقل شيء"_s, counts, [&](Counts &made) {
         push(link, QDir(programFolder).filePath(u"Files/"_s), made);
-    } catch (const Failed &failed) {
-        db.rollback();
-        return failed.status;
-    }
-    if (!db.commit()) {
-        const IoStatus failed = link.failure(db.lastError(), u"لم ينقل شيء"_s);
-        db.rollback();
-        return failed;
-    }
-    if (counts)
-        *counts = made;
-    return {};
+    });
 }
 
 IoStatus Pull(ServerLink &link, const QString &target, Counts *counts)
@@ -332,20 +340,8 @@ IoStatus Pull(ServerLink &link, const QString &target, Counts *counts)
                 u"المجلد فيه ملفات؛ لا تكتب البيانات إلا في مجلد جديد، فلم يكتب فيه شيء."_s);
         }
     }
-    QSqlDatabase db = link.database();
-    if (!db.transaction())
-        return link.failure(db.lastError(), u"لم يكتب شيء"_s);
-    Counts made;
-    try {
-        pull(link, filesFolder, made);
-    } catch (const Failed &failed) {
-        db.rollback();
-        return failed.status;
-    }
-    db.commit();
-    if (counts)
-        *counts = made;
-    return {};
+    return inOneTransaction(link, u"لم يكتب شيء"_s, counts,
+                            [&](Counts &made) { pull(link, filesFolder, made); });
 }
 
 } // namespace ServerTransfer

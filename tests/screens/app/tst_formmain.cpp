@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "common/FileBytes.h"
+#include "common/FolderTree.h"
 #include "common/ModalScript.h"
 #include "common/ScreenSteps.h"
 #include "core/app/ProgramState.h"
@@ -31,21 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList folderTree(const QString &root)
-{
-    QStringList entries;
-    QDir dir(root);
-    for (const QFileInfo &info :
-         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        entries << info.fileName();
-        if (info.isDir()) {
-            for (const QString &below : folderTree(info.absoluteFilePath()))
-                entries << info.fileName() + u'/' + below;
-        }
-    }
-    return entries;
-}
-
 // Every file below root with its bytes.
 QMap<QString, QByteArray> folderBytes(const QString &root)
 {

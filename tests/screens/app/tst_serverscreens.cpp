@@ -2,6 +2,7 @@
 // The program's screens on a clinic's server of the test's own: the start-up that cannot reach
 // it, the start-up on it, the control panel's choice of it, and another PC's save seen on an
 // open prescription screen.
+#include "common/FolderTree.h"
 #include "common/SmallClinic.h"
 #include "common/ThrowawayServer.h"
 #include "core/app/ProgramState.h"
@@ -24,21 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList folderTree(const QString &root)
-{
-    QStringList entries;
-    const QDir dir(root);
-    for (const QFileInfo &info :
-         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        entries << info.fileName();
-        if (info.isDir()) {
-            for (const QString &below : folderTree(info.absoluteFilePath()))
-                entries << info.fileName() + u'/' + below;
-        }
-    }
-    return entries;
-}
-
 QString settingsText(const ServerSettings &server)
 {
     return u"ServerHost=%1\r\nServerPort=%2\r\nServerDatabase=%3\r\nServerUser=%4\r\n"
