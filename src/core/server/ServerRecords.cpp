@@ -92,6 +92,7 @@ IoStatus ServerRecords::readAll(char *dest, qsizetype length, qsizetype count)
     }
     std::memcpy(dest, bytes.constData(), std::size_t(bytes.size()));
     m_versions = std::move(versions);
+    m_read = true;
     // The copy is written whole; a copy that cannot be written only costs the next start a
     // whole read again.
     if (!m_copyRecords.isEmpty() && Kolvo::ReplaceFile(m_copyRecords, bytes))
@@ -130,6 +131,7 @@ IoStatus ServerRecords::readChanges(char *dest, qsizetype length, qsizetype coun
     }
     std::memcpy(dest, bytes.constData(), std::size_t(bytes.size()));
     m_versions = std::move(read);
+    m_read = true;
     return {};
 }
 
@@ -142,6 +144,10 @@ void ServerRecords::keepCopyIn(QString recordsPath, QString versionsPath, qint64
 
 IoStatus ServerRecords::writeCopyVersions() const
 {
+    // Versions never read would let the next start trust records this run never brought up to
+    // date.
+    if (!m_read)
+        return IoStatus::failure(m_copyVersions, u"not read in this run"_s);
     if (m_copyVersions.isEmpty())
         return {};
     QByteArray bytes(qsizetype(m_capacity) * 8, Qt::Uninitialized);

@@ -37,6 +37,7 @@ public:
     // at once, so that it never holds a record the server does not.
     void keepCopyIn(QString recordsPath, QString versionsPath, qint64 since);
     // Writes the versions of the copy, once the program ends; the copy's records are written.
+    // Refused when this run never read the records.
     IoStatus writeCopyVersions() const;
 
 private:
@@ -55,4 +56,6 @@ private:
     QString m_copyRecords;
     QString m_copyVersions;
     qint64 m_copySince = -1;
+    // The records were read in this run: only then do the versions describe the copy.
+    bool m_read = false;
 };

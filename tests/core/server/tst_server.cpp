@@ -492,6 +492,7 @@ private slots:
         QTest::newRow("whole") << u"whole"_s;
         QTest::newRow("records cut short") << u"cut"_s;
         QTest::newRow("left by a run that did not end") << u"unfinished"_s;
+        QTest::newRow("left by a run that never read its tables") << u"unread"_s;
     }
     void aLaterStartReadsOnlyTheChanges()
     {
@@ -543,6 +544,13 @@ private slots:
             QVERIFY(QFile::remove(copyFolder + u"complete-through"_s));
         if (copy == u"cut")
             writeFileBytes(copyFolder + u"pat.vorq"_s, QByteArray(100, 'x'));
+        // A run that reaches the server and ends before its tables are read (its start failed
+        // further on) knows nothing of the doctor's save above, and must not vouch for the copy.
+        if (copy == u"unread") {
+            ProgramState idle(folder, u"Quorvel"_s, doctor.program.clock);
+            ServerSession session(idle);
+            QVERIFY(session.start(settings));
+        }
 
         ProgramState again(folder, u"Quorvel"_s, doctor.program.clock);
         ServerSession session(again);
