@@ -5,6 +5,8 @@
 #include "common/FolderTree.h"
 #include "common/SmallClinic.h"
 #include "common/ThrowawayServer.h"
+#include "core/app/BackupTree.h"
+#include "core/app/FolderCopy.h"
 #include "core/app/ProgramState.h"
 #include "core/prescription/PrescriptionCommands.h"
 #include "core/server/ServerSession.h"
@@ -128,6 +130,17 @@ private slots:
         QCOMPARE(state->Drugs[2].TradeName.text(), u"Adol"_s);
         QVERIFY(window.windowTitle().contains(u"127.0.0.1:%1/clinic"_s.arg(m_server->port())));
         QCOMPARE(QDir(state->folders.DataFolder).entryList(QDir::Files), QStringList());
+
+        // The close-time backup holds the server's data, pulled beside this hour's copy.
+        window.show();
+        QVERIFY(window.close());
+        QCOMPARE(messages.texts, QStringList());
+        const QString pulled = Backup::ProgramFolderCopy(*state).copyFolder()
+            + u"/Server/20240315-140500/Files/DBI/"_s;
+        PatientStore patients(pulled + u"pat.vorq"_s, MaxPatients);
+        QVERIFY(patients.loadAll());
+        QCOMPARE(patients[1].Name.text(), u"Mona Adel"_s);
+        QVERIFY(QFileInfo::exists(pulled + u"Presc.vorq"_s));
     }
 
     // The control panel keeps the server in Quorvel.ini, refuses values that could add options to
