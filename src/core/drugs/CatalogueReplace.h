@@ -40,7 +40,8 @@ bool IsCatalogueCopyName(const QString &fileName, const QString &cataloguePath);
 // Writes next (a changed copy of Drugs) over Drugs' file and then makes it the memory table.
 // copiesFolder is the backup tree's folder of catalogue copies, made when missing; empty when
 // there is no backup tree. On failure Drugs, its file and the folder are as they were (a copy
-// already made stays).
+// already made stays). On a clinic's server the records there are replaced instead, in one
+// transaction, and no copy is made: the server's backup is the pull.
 CatalogueReplacement ReplaceDrugCatalogue(DrugStore &Drugs, DrugStore &&next, const QDateTime &now,
                                           const QString &copiesFolder);
 

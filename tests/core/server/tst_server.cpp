@@ -6,6 +6,7 @@
 #include "common/TestProgram.h"
 #include "common/ThrowawayServer.h"
 #include "core/common/Files.h"
+#include "core/drugs/CatalogueReplace.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
@@ -570,6 +571,39 @@ private slots:
         // Its saves go on from the versions it read: no conflict with itself.
         again.PatientTable[5].Address.setText(u"Tanta"_s);
         QVERIFY(SavePatient(again.PatientTable, 5));
+    }
+
+    // A catalogue import on a server PC replaces the catalogue there, in one go, and touches no
+    // file of the PC; one drug another PC saved meanwhile refuses the whole import.
+    void catalogueImportReplacesTheServersCatalogue()
+    {
+        const ServerSettings settings = clinicDatabase();
+        Computer pc(settings);
+        Computer other(settings);
+        QVERIFY(pc.started && other.started);
+        DrugStore next = pc.state().Drugs;
+        next[1].TradeName.setText(u"Panadol Advance"_s);
+        next[4].TradeName.setText(u"Brufen"_s);
+        const CatalogueReplacement replaced
+            = ReplaceDrugCatalogue(pc.state().Drugs, std::move(next),
+                                   QDateTime(QDate(2024, 3, 15), QTime(9, 0)), QString());
+        QVERIFY2(replaced.status, qPrintable(replaced.status.reason()));
+        QCOMPARE(pc.state().Drugs[4].TradeName.text(), u"Brufen"_s);
+        QCOMPARE(QDir(pc.state().folders.DataFolder).entryList(QDir::Files), QStringList());
+        Computer fresh(settings);
+        QCOMPARE(fresh.state().Drugs[1].TradeName.text(), u"Panadol Advance"_s);
+        QCOMPARE(fresh.state().Drugs[4].TradeName.text(), u"Brufen"_s);
+
+        // The other PC never heard of it (no event loop): its import is refused whole.
+        DrugStore stale = other.state().Drugs;
+        stale[5].TradeName.setText(u"Cataflam"_s);
+        const CatalogueReplacement refused
+            = ReplaceDrugCatalogue(other.state().Drugs, std::move(stale),
+                                   QDateTime(QDate(2024, 3, 15), QTime(9, 5)), QString());
+        QVERIFY(refused.status.isChangedElsewhere());
+        Computer after(settings);
+        QCOMPARE(after.state().Drugs[5].TradeName.text(), QString());
+        QCOMPARE(after.state().Drugs[4].TradeName.text(), u"Brufen"_s);
     }
 
     // The server gone in the middle of the work: the save is reported failed, the change stays in
