@@ -178,6 +178,15 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
 
+        // Typed and left with Escape, the panel keeps nothing.
+        QTest::keyClicks(host, u"typed-then-left"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!QFile::exists(m_program + u"/Quorvel.ini"_s));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        host->clear();
+
         MessageBox::Recorder messages;
         QTest::keyClicks(host, u"clinic-server sslmode=disable"_s);
         QTest::keyClicks(database, u"clinic"_s);
