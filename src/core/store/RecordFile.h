@@ -11,10 +11,11 @@
 // opens the file, does its work and closes it again.
 namespace RecordFile {
 
-// Reads records 1 to count into dest (count * length bytes). Records past the end of the file
-// read as zero bytes; a missing file is created empty. A file longer than count records keeps
-// its extra bytes, which are not read. A folder, a device or anything else that is not a regular
-// file is refused.
+// Reads records 1 to count into dest (count * length bytes), which holds zero bytes: records past
+// the end of the file are left so, untouched. Where dest starts a page of a ZeroedMemory block,
+// the file's pages are mapped there privately instead of copied. A missing file is created empty. A
+// file longer than count records keeps its extra bytes, which are not read. A folder, a device or
+// anything else that is not a regular file is refused.
 IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
 
 // Reads records 1 to count in order through buffer, room for bufferRecords records, calling

@@ -18,8 +18,8 @@ public:
 
     // Names the place in messages: the file's path, or the server's table.
     virtual QString name() const = 0;
-    // Reads records 1 to count into dest (count * length bytes); records the source lacks read as
-    // zero bytes.
+    // Reads records 1 to count into dest (count * length bytes), which holds zero bytes: records
+    // the source lacks are left so.
     virtual IoStatus read(char *dest, qsizetype length, qsizetype count) = 0;
     // Writes bytes (whole records) at the start of record first. On failure nothing of them is
     // kept.

@@ -7,11 +7,13 @@
 #include "core/store/FixedText.h"
 #include "core/store/RecordFile.h"
 #include "core/store/RecordSource.h"
+#include "core/store/ZeroedMemory.h"
 
 #include <QString>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -27,13 +29,15 @@ concept RecordLayout = std::is_trivially_copyable_v<R> && alignof(R) == 1
 };
 
 // The memory table of one record file: slots 0 to capacity, slot n mirroring record n. Slot 0
-// stands for no record and is never loaded, saved or searched.
+// stands for no record and is never loaded, saved or searched. The slots are zeroed memory: a
+// table costs only the records read into it and the pages touched since.
 template <RecordLayout R> class RecordStore
 {
 public:
     RecordStore(QString path, int capacity)
         : m_path(std::move(path))
-        , m_slots(std::size_t(capacity) + 1)
+        , m_capacity(capacity)
+        , m_slots(bytesFor(capacity), R::Length)
     {
         setSource(std::make_shared<FileRecords>(m_path));
     }
@@ -41,6 +45,7 @@ public:
     // writes the same place, but newer records another PC saves reach only the original.
     RecordStore(const RecordStore &other)
         : m_path(other.m_path)
+        , m_capacity(other.m_capacity)
         , m_slots(other.m_slots)
         , m_source(other.m_source)
     { }
@@ -51,6 +56,7 @@ public:
         if (this == &other)
             return *this;
         m_path = other.m_path;
+        m_capacity = other.m_capacity;
         m_slots = other.m_slots;
         if (other.onFile())
             setSource(std::make_shared<FileRecords>(m_path));
@@ -63,7 +69,7 @@ public:
     // from a list); this table keeps its own path and source.
     void takeSlotsOf(RecordStore &&other)
     {
-        if (other.m_slots.size() == m_slots.size())
+        if (other.m_capacity == m_capacity)
             m_slots.swap(other.m_slots);
     }
 
@@ -79,23 +85,26 @@ public:
         m_source = std::move(source);
         m_source->setRefresh([this](int n, QByteArrayView bytes) {
             if (isRecordNumber(n) && bytes.size() == R::Length)
-                std::memcpy(static_cast<void *>(&m_slots[std::size_t(n)]), bytes.data(), R::Length);
+                std::memcpy(static_cast<void *>(slot(n)), bytes.data(), R::Length);
         });
     }
-    int capacity() const { return int(m_slots.size()) - 1; }
+    int capacity() const { return m_capacity; }
     bool isRecordNumber(int n) const { return n >= 1 && n <= capacity(); }
 
     // Slot n, 0 to capacity; any other n is a programming error.
-    R &operator[](int n) { return m_slots.at(std::size_t(n)); }
-    const R &operator[](int n) const { return m_slots.at(std::size_t(n)); }
+    R &operator[](int n) { return *slot(checked(n)); }
+    const R &operator[](int n) const { return *slot(checked(n)); }
     // Record n, or nullptr when n is no record number: for numbers read from files, which may
     // hold anything.
-    const R *record(int n) const { return isRecordNumber(n) ? &m_slots[std::size_t(n)] : nullptr; }
+    const R *record(int n) const { return isRecordNumber(n) ? slot(n) : nullptr; }
 
-    // Reads records 1 to capacity; records past the end of the file are free slots.
+    // Reads records 1 to capacity; records past the end of the file are free slots. The slots are
+    // fresh zeroed memory first, so those records cost nothing, and record 1 starts a page, so
+    // that a record file's pages can be mapped in rather than copied.
     IoStatus loadAll()
     {
-        return m_source->read(reinterpret_cast<char *>(&m_slots[1]), R::Length, capacity());
+        m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length);
+        return m_source->read(reinterpret_cast<char *>(slot(1)), R::Length, capacity());
     }
 
     // Writes slot n to record n. A number outside 1..capacity never reaches the file.
@@ -129,7 +138,7 @@ public:
     int firstFree() const
     {
         for (int n = 1; n <= capacity(); ++n) {
-            if (m_slots[std::size_t(n)].isFree())
+            if (slot(n)->isFree())
                 return n;
         }
         return 0;
@@ -138,7 +147,7 @@ public:
     // How many slots hold a record.
     int inUse() const
     {
-        return int(std::count_if(m_slots.begin() + 1, m_slots.end(),
+        return int(std::count_if(slot(1), slot(1) + capacity(),
                                  [](const R &record) { return !record.isFree(); }));
     }
 
@@ -153,24 +162,35 @@ public:
         if (!Kolvo::EncodeCp1256Into(cleaned, bytes.data()))
             return 0;
         for (int n = 1; n <= capacity(); ++n) {
-            if (n != except && (m_slots[std::size_t(n)].*field).equalsCleaned(bytes))
+            if (n != except && (slot(n)->*field).equalsCleaned(bytes))
                 return n;
         }
         return 0;
     }
 
     // Every slot back to zero bytes, as a record never written.
-    void clearAll() { std::fill(m_slots.begin(), m_slots.end(), R{}); }
+    void clearAll() { m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length); }
 
 private:
+    static std::size_t bytesFor(int capacity) { return (std::size_t(capacity) + 1) * R::Length; }
+    R *slot(int n) { return reinterpret_cast<R *>(m_slots.data()) + n; }
+    const R *slot(int n) const { return reinterpret_cast<const R *>(m_slots.data()) + n; }
+    int checked(int n) const
+    {
+        if (n < 0 || n > m_capacity)
+            throw std::out_of_range("record slot out of range");
+        return n;
+    }
+
     QByteArrayView bytesOf(int first, int count) const
     {
-        return QByteArrayView(reinterpret_cast<const char *>(&m_slots[std::size_t(first)]),
+        return QByteArrayView(reinterpret_cast<const char *>(slot(first)),
                               qsizetype(count) * R::Length);
     }
 
     QString m_path;
-    std::vector<R> m_slots;
+    int m_capacity;
+    ZeroedMemory m_slots;
     std::shared_ptr<RecordSource> m_source;
 };
 
