@@ -37,7 +37,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -78,29 +77,48 @@ QString text(const char16_t *literal)
     return QString::fromUtf16(literal);
 }
 
-// The background: a calm clinical gradient with a large, faint prescription sign.
-QPixmap backgroundPicture()
+// The background: a calm clinical gradient with a large, faint prescription sign, drawn at the
+// window's size whenever it is painted. A picture made once and stretched would be two more
+// copies of the window in memory, whose fresh pages cost more of the start than the drawing.
+class BackgroundPicture final : public QLabel
 {
-    QPixmap picture(1200, 800);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, picture.height());
-    gradient.setColorAt(0.0, QColor(0xE8, 0xF4, 0xF5));
-    gradient.setColorAt(1.0, QColor(0x9C, 0xCB, 0xD1));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(360);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x0F, 0x5F, 0x6E, 40));
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString(QChar(0x211E)));
-    font.setPixelSize(64);
-    painter.setFont(font);
-    painter.setPen(QColor(0x0F, 0x5F, 0x6E, 120));
-    painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignHCenter | Qt::AlignBottom,
-                     QStringLiteral("Quorvel"));
-    return picture;
-}
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // The gradient runs top to bottom: each line is one colour, so no pixel is worked out
+        // alone.
+        const QColor top(0xE8, 0xF4, 0xF5);
+        const QColor bottom(0x9C, 0xCB, 0xD1);
+        const int lines = height();
+        for (int y = 0; y < lines; ++y) {
+            const double at = lines > 1 ? double(y) / (lines - 1) : 0.0;
+            const auto mix = [at](int from, int to) { return qRound(from + (to - from) * at); };
+            painter.fillRect(0, y, width(), 1,
+                             QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                                    mix(top.blue(), bottom.blue())));
+        }
+        // The sign and the name keep their place and size on a picture of 1200 by 800 stretched
+        // over the window, as they always were.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(width() / 1200.0, height() / 800.0);
+        const QRect picture(0, 0, 1200, 800);
+        QFont font = painter.font();
+        font.setPixelSize(360);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x0F, 0x5F, 0x6E, 40));
+        painter.drawText(picture, Qt::AlignCenter, QString(QChar(0x211E)));
+        font.setPixelSize(64);
+        painter.setFont(font);
+        painter.setPen(QColor(0x0F, 0x5F, 0x6E, 120));
+        painter.drawText(picture.adjusted(0, 0, 0, -40), Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("Quorvel"));
+    }
+};
 
 QIcon programIcon()
 {
@@ -132,9 +150,8 @@ FormMain::FormMain(ProgramState &state, QWidget *parent)
 
     // The picture is not in a layout: each resize stretches it over the whole window.
     auto *background = new QWidget(this);
-    m_image1 = new QLabel(background);
+    m_image1 = new BackgroundPicture(background);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setPixmap(backgroundPicture());
     m_image1->setAccessibleName(QStringLiteral("Quorvel"));
     setCentralWidget(background);
     buildMenu();
