@@ -3,6 +3,7 @@
 
 #include "core/app/ProgramState.h"
 #include "core/common/Dates.h"
+#include "core/common/FileWriter.h"
 #include "core/common/Files.h"
 #include "core/drugs/GenericNames.h"
 #include "core/drugs/ModDrugs.h"
@@ -159,6 +160,42 @@ bool Generate(const QString &programFolder, unsigned seed)
         && SaveAllPatients(state.PatientTable).ok() && SaveAllDoctors(state.DoctorTable).ok()
         && SavePageLayout(state.folders.dataFile(PageLayoutFileName), state.PageLayout).ok()
         && Kolvo::WriteLines(state.folders.dataFile(u"Diseases.vorq"_s), cases).ok();
+}
+
+namespace {
+
+// The prescriptions moved back in time by `days`, as the archive of an earlier period holds them.
+QByteArray shiftedPrescriptions(const QByteArray &file, int days)
+{
+    QByteArray bytes = file;
+    for (qsizetype at = 0; at + PrescriptionRecord::Length <= bytes.size();
+         at += PrescriptionRecord::Length) {
+        auto *record = reinterpret_cast<PrescriptionRecord *>(bytes.data() + at);
+        record->PrescDate.setValue(record->PrescDate.value() - days);
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool AddArchives(const QString &programFolder, QDate newest)
+{
+    const QString data = programFolder + u"/Files/DBI/"_s;
+    if (!QDir().mkpath(data + u"Archive"_s))
+        return false;
+    const std::optional<QByteArray> live
+        = Kolvo::ReadBoundedFile(data + PrescriptionFileName, 64 << 20);
+    if (!live)
+        return false;
+    for (int k = 1; k <= Archives; ++k) {
+        const QDate first = newest.addDays(-k * DaysPerArchive);
+        const QString name = u"Presc-%1-%2.vorq"_s.arg(
+            first.toString(u"yyyyMMdd"), first.addDays(DaysPerArchive - 1).toString(u"yyyyMMdd"));
+        if (!Kolvo::ReplaceFile(data + u"Archive/"_s + name,
+                                shiftedPrescriptions(*live, k * DaysPerArchive)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace FullFolder

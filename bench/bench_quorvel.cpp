@@ -635,22 +635,6 @@ BENCHMARK_CAPTURE(StartUp, EmptyFolder, &Fixture::emptyFolder)->Unit(benchmark::
 // ---- Archives
 // ---------------------------------------------------------------------------------
 
-// The full folder's prescriptions moved back in time by `days`, as the archive of an earlier
-// half-year holds them.
-QByteArray shiftedPrescriptions(const QByteArray &file, int days)
-{
-    QByteArray bytes = file;
-    for (qsizetype at = 0; at + PrescriptionRecord::Length <= bytes.size();
-         at += PrescriptionRecord::Length) {
-        auto *record = reinterpret_cast<PrescriptionRecord *>(bytes.data() + at);
-        record->PrescDate.setValue(record->PrescDate.value() - days);
-    }
-    return bytes;
-}
-
-constexpr int Archives = 10;
-constexpr int DaysPerArchive = 210; // the full folder's 5000 prescriptions span 209 days
-
 // A copy of the full folder whose Archive folder holds ten archives of 5000 prescriptions each,
 // the nearest one ending where the prescription file begins.
 ProgramState *archivedState()
@@ -659,17 +643,10 @@ ProgramState *archivedState()
         return fixture->archived.get();
     const QString from = fixture->programFolder + u"/Files/DBI/"_s;
     const QString to = fixture->archivedFolder + u"/Files/DBI/"_s;
-    QDir().mkpath(to + u"Archive"_s);
+    QDir().mkpath(to);
     for (const QString &name : DataFiles)
         Kolvo::CopyFileSafely(from + name, to + name);
-    const QByteArray live = Kolvo::ReadBoundedFile(from + PrescriptionFileName, 64 << 20).value();
-    for (int k = 1; k <= Archives; ++k) {
-        const QDate first = fixture->clock.now().date().addDays(-k * DaysPerArchive);
-        const QString name = u"Presc-%1-%2.vorq"_s.arg(
-            first.toString(u"yyyyMMdd"), first.addDays(DaysPerArchive - 1).toString(u"yyyyMMdd"));
-        Kolvo::ReplaceFile(to + u"Archive/"_s + name,
-                           shiftedPrescriptions(live, k * DaysPerArchive));
-    }
+    FullFolder::AddArchives(fixture->archivedFolder, fixture->clock.now().date());
     fixture->archived
         = std::make_unique<ProgramState>(fixture->archivedFolder, u"Quorvel"_s, fixture->clock);
     fixture->archived->loadStores();
@@ -713,7 +690,7 @@ BENCHMARK(HistoryAcrossArchives)->Unit(benchmark::kMillisecond);
 void AccountsYearAcrossArchives(benchmark::State &run)
 {
     ProgramState *state = archivedState();
-    const QDate to = fixture->clock.now().date().addDays(-3 * DaysPerArchive);
+    const QDate to = fixture->clock.now().date().addDays(-3 * FullFolder::DaysPerArchive);
     const QDate from = to.addDays(-364);
     qsizetype lines = 0;
     for (auto _ : run) {

@@ -4,6 +4,7 @@
 #include "core/drugs/StarterCatalogue.h"
 #include "screens/app/FirstRun.h"
 #include "screens/app/FormMain.h"
+#include "screens/app/StartupTimes.h"
 #include "screens/common/MixedText.h"
 #include "screens/common/QtTexts.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    const qint64 began = StartupTimes::Now();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -38,6 +40,7 @@ int main(int argc, char *argv[])
     QObject::connect(&window, &FormMain::programEnded, &app, [] { QCoreApplication::exit(0); });
     if (!window.startUp())
         return 1;
+    StartupTimes::ReportFirstPaint(&window, began);
     window.show();
     return app.exec();
 }
