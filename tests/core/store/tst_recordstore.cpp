@@ -61,6 +61,22 @@ QByteArray fixtureRecord(const QByteArray &name, const QByteArray &key, qint16 c
     return record;
 }
 
+// Records 1 to capacity as the table holds them.
+QByteArray tableBytes(const Store &store)
+{
+    return QByteArray(reinterpret_cast<const char *>(&store[1]),
+                      qsizetype(store.capacity()) * TestRecord::Length);
+}
+
+// count records and a few bytes of one more, no two pages alike.
+QByteArray patterned(int count, char seed)
+{
+    QByteArray bytes(count * TestRecord::Length + 17, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(seed + i * 7 + i / 4096);
+    return bytes;
+}
+
 } // namespace
 
 class TestRecordStore : public QObject
@@ -83,6 +99,7 @@ private slots:
     void scanVisitsWhatLoadReads_data();
     void scanVisitsWhatLoadReads();
     void scanRefusesWhatIsNoFile();
+    void tableIsItsOwnAfterTheLoad();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -365,6 +382,57 @@ void TestRecordStore::scanRefusesWhatIsNoFile()
     QVERIFY(!status.ok());
     QCOMPARE(status.path(), m_path);
     QCOMPARE(visited, 0);
+}
+
+// The records are loaded without a copy, yet the table answers only to the program: a change in
+// memory reaches the file only by a save, and a file replaced since the load changes nothing until
+// the next load.
+void TestRecordStore::tableIsItsOwnAfterTheLoad()
+{
+    const QByteArray first = patterned(4000, 'a'); // 4000 records and part of one more
+    setFileBytes(m_path, first);
+    Store store(m_path, Capacity);
+    QVERIFY(store.loadAll().ok());
+    QByteArray expected = first + QByteArray(TestRecord::Length - 17, '\0');
+    expected += QByteArray((Capacity - 4001) * TestRecord::Length, '\0');
+    QCOMPARE(tableBytes(store), expected);
+
+    // Changed in memory, not saved: the file stays as it was.
+    store[7].Key.setText(u"mine"_s);
+    store[4500].Key.setText(u"far"_s);
+    QCOMPARE(fileBytes(m_path), first);
+
+    // Another program replaces the file whole, as every writer of these files does.
+    const QByteArray second = patterned(3000, 'q');
+    const QString staged = m_path + u".new"_s;
+    setFileBytes(staged, second);
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QFile::rename(staged, m_path));
+    std::memcpy(expected.data() + 6 * TestRecord::Length, &store[7], TestRecord::Length);
+    std::memcpy(expected.data() + 4499 * TestRecord::Length, &store[4500], TestRecord::Length);
+    QCOMPARE(tableBytes(store), expected);
+
+    // A copy is a table of its own from then on.
+    const Store copy = store;
+    store[8].Key.setText(u"later"_s);
+    QCOMPARE(tableBytes(copy), expected);
+
+    // A save writes the table's record into the file that is there now, and only that record.
+    QVERIFY(store.saveOne(7).ok());
+    QByteArray replaced = second;
+    replaced.replace(6 * TestRecord::Length, TestRecord::Length,
+                     expected.mid(6 * TestRecord::Length, TestRecord::Length));
+    QCOMPARE(fileBytes(m_path), replaced);
+
+    // The next load reads the file that is there.
+    QVERIFY(store.loadAll().ok());
+    QCOMPARE(tableBytes(store).left(replaced.size()), replaced);
+    QCOMPARE(store[4500].Key.text(), QString());
+
+    // Emptied, the table is all zero bytes and the file unchanged until saved.
+    store.clearAll();
+    QCOMPARE(tableBytes(store), QByteArray(Capacity * TestRecord::Length, '\0'));
+    QCOMPARE(fileBytes(m_path), replaced);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
