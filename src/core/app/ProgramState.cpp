@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/app/ProgramState.h"
 
+#include "core/drugs/DrugSearch.h"
 #include "core/drugs/ModDrugs.h"
 #include "core/people/ModDoctor.h"
 #include "core/people/ModPatient.h"
@@ -35,6 +36,15 @@ ProgramState::ProgramState(const QString &programFolder, QString programName, co
     , DoctorTable(folders.dataFile(DoctorFileName), MaxDoctors)
     , Settings(folders.ProgramFolder + QString::fromUtf16(ProgramSettings::FileName))
 { }
+
+std::shared_ptr<const DrugSearch> ProgramState::drugSearch()
+{
+    if (!m_drugSearch || m_drugSearchOf != Drugs.changes()) {
+        m_drugSearch = std::make_shared<const DrugSearch>(Drugs);
+        m_drugSearchOf = Drugs.changes();
+    }
+    return m_drugSearch;
+}
 
 IoStatus ProgramState::loadStores()
 {

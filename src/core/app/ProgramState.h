@@ -18,6 +18,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class DrugSearch;
 
 // Everything the program shares between its screens for the whole run: the folders, the
 // program-wide tables, the control panel's switch and the answer values through which modal
@@ -45,6 +48,10 @@ public:
     QStringList PageLayoutReplaced;
     DrugStore Drugs;
     QStringList GenericNames;
+    // The drug search's index of Drugs, made at the first search and again only once Drugs has
+    // changed since (a drug saved, the catalogue loaded or replaced, another PC's drug): the
+    // search screen opens without building it each time. A screen keeps the index it was given.
+    std::shared_ptr<const DrugSearch> drugSearch();
     PrescriptionStore PrescriptionTable;
     // The archived prescriptions, read by the first screen that needs them (history, accounts).
     ArchiveShelf Archives;
@@ -80,4 +87,8 @@ public:
     int SelectedDrug = 0;
     QString ChosenDose;
     Kolvo::DayNumber ChosenDate = 0.0;
+
+private:
+    std::shared_ptr<const DrugSearch> m_drugSearch;
+    quint64 m_drugSearchOf = 0; // Drugs.changes() when it was made
 };

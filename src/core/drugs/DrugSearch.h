@@ -17,10 +17,10 @@
 // the drug the user saw. The numbers go into a vector of the caller's, emptied first and its room
 // kept, so that a keystroke allocates nothing once the vector has grown.
 //
-// Built when the search screen opens, it keeps the drugs in use in the rows' order with their row
-// texts made once, and their searched fields folded and packed together, so that a keystroke
-// reads a megabyte of names rather than the whole 28 MB catalogue, sorts nothing and builds no
-// text. The screen is modal, so the catalogue cannot change while it is open.
+// Built once and kept with the catalogue until it changes (ProgramState::drugSearch), it keeps the
+// drugs in use in the rows' order with their row texts made once, and their searched fields
+// folded and packed together, so that a keystroke reads a megabyte of names rather than the whole
+// 28 MB catalogue, sorts nothing and builds no text.
 class DrugSearch
 {
 public:

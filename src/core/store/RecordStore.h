@@ -58,6 +58,7 @@ public:
         m_path = other.m_path;
         m_capacity = other.m_capacity;
         m_slots = other.m_slots;
+        ++m_changes;
         if (other.onFile())
             setSource(std::make_shared<FileRecords>(m_path));
         else
@@ -69,8 +70,10 @@ public:
     // from a list); this table keeps its own path and source.
     void takeSlotsOf(RecordStore &&other)
     {
-        if (other.m_capacity == m_capacity)
+        if (other.m_capacity == m_capacity) {
             m_slots.swap(other.m_slots);
+            ++m_changes;
+        }
     }
 
     // The record file's path. Loads and saves go through source(), which is that file unless the
@@ -84,11 +87,17 @@ public:
     {
         m_source = std::move(source);
         m_source->setRefresh([this](int n, QByteArrayView bytes) {
-            if (isRecordNumber(n) && bytes.size() == R::Length)
+            if (isRecordNumber(n) && bytes.size() == R::Length) {
                 std::memcpy(static_cast<void *>(slot(n)), bytes.data(), R::Length);
+                ++m_changes;
+            }
         });
     }
     int capacity() const { return m_capacity; }
+    // Counts the times the slots may have changed other than through operator[]: a load, a save,
+    // slots taken from another table, a newer copy from another PC. What is built from a table
+    // (a search index) is built again once this differs from when it was built.
+    quint64 changes() const { return m_changes; }
     bool isRecordNumber(int n) const { return n >= 1 && n <= capacity(); }
 
     // Slot n, 0 to capacity; any other n is a programming error.
@@ -104,6 +113,7 @@ public:
     IoStatus loadAll()
     {
         m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length);
+        ++m_changes;
         return m_source->read(reinterpret_cast<char *>(slot(1)), R::Length, capacity());
     }
 
@@ -131,6 +141,7 @@ public:
                                          .arg(first + count - 1)
                                          .arg(capacity()));
         }
+        ++m_changes;
         return m_source->write(R::Length, first, bytesOf(first, count));
     }
 
@@ -169,7 +180,11 @@ public:
     }
 
     // Every slot back to zero bytes, as a record never written.
-    void clearAll() { m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length); }
+    void clearAll()
+    {
+        m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length);
+        ++m_changes;
+    }
 
 private:
     static std::size_t bytesFor(int capacity) { return (std::size_t(capacity) + 1) * R::Length; }
@@ -191,6 +206,7 @@ private:
     QString m_path;
     int m_capacity;
     ZeroedMemory m_slots;
+    mutable quint64 m_changes = 0;
     std::shared_ptr<RecordSource> m_source;
 };
 

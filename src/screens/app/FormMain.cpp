@@ -324,6 +324,9 @@ bool FormMain::startUp()
     // offered, as long as the catalogue stays empty.
     if (!m_state.StarterCataloguePath.isEmpty() && DrugsInUse(m_state.Drugs) == 0)
         FillFromStarterList(m_state, this);
+    // The drug search's index is made while the user looks at the window, not at the first
+    // search.
+    Kolvo::AfterFirstPaint(this, [this] { m_state.drugSearch(); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "screens/common/Labutton.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace Kolvo {
 
@@ -77,6 +79,44 @@ void OpenMenusWithF10(QMenuBar *bar)
             }
         }
     });
+}
+
+namespace {
+
+// Qt paints every widget of a window and then hands the whole of it to the window system, so a
+// zero timer started at the window's first paint event runs once that is done.
+class FirstPaintWatch final : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_work();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void AfterFirstPaint(QWidget *window, std::function<void()> work)
+{
+    new FirstPaintWatch(window, std::move(work));
 }
 
 } // namespace Kolvo

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Labutton;
 class QKeyEvent;
@@ -39,5 +40,9 @@ void OpenMenusWithF10(QMenuBar *bar);
 
 // The picture fills the window from its top-left corner, its image stretched.
 void StretchImageToForm(QWidget *window, QLabel *picture);
+
+// Calls work once window's first paint has reached the window system: the place for what the
+// user does not see at once but may soon need, which would otherwise delay what they see first.
+void AfterFirstPaint(QWidget *window, std::function<void()> work);
 
 } // namespace Kolvo

@@ -52,7 +52,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
 FFFDS::FFFDS(ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_state(state)
-    , m_search(state.Drugs)
+    , m_search(state.drugSearch())
     , m_results(new DrugResultsModel(state.Drugs, this))
     , m_tradeName(new QLineEdit(this))
     , m_qualifier(new QLineEdit(QualifierHint, this))
@@ -230,7 +230,7 @@ void FFFDS::tradeNameChanged()
         return;
     const QString typed = m_tradeName->text();
     const double price = Kolvo::Val(m_price->text());
-    list([&](std::vector<int> &numbers) { m_search.ByTradeName(typed, price, numbers); });
+    list([&](std::vector<int> &numbers) { m_search->ByTradeName(typed, price, numbers); });
 }
 
 void FFFDS::qualifierChanged()
@@ -244,7 +244,7 @@ void FFFDS::qualifierChanged()
     const QString typed = m_tradeName->text();
     const QString qualifier = m_qualifier->text();
     list([&](std::vector<int> &numbers) {
-        m_search.ByTradeNameAndQualifier(typed, qualifier, numbers);
+        m_search->ByTradeNameAndQualifier(typed, qualifier, numbers);
     });
 }
 
@@ -259,7 +259,7 @@ void FFFDS::priceChanged()
         m_qualifier->clear();
     }
     const double price = Kolvo::Val(m_price->text());
-    list([&](std::vector<int> &numbers) { m_search.ByPrice(price, numbers); });
+    list([&](std::vector<int> &numbers) { m_search->ByPrice(price, numbers); });
 }
 
 void FFFDS::searcherChanged(int index)
@@ -270,11 +270,11 @@ void FFFDS::searcherChanged(int index)
         if (typed.isEmpty())
             numbers.clear();
         else if (index == 0)
-            m_search.ByNumber(Kolvo::Val(typed), numbers);
+            m_search->ByNumber(Kolvo::Val(typed), numbers);
         else if (index == 1)
-            m_search.ByGenericName(typed, numbers);
+            m_search->ByGenericName(typed, numbers);
         else
-            m_search.ByCompany(typed, numbers);
+            m_search->ByCompany(typed, numbers);
     });
 }
 
@@ -319,7 +319,7 @@ void FFFDS::substitute()
     if (generic.isEmpty())
         return;
     const QString remembered = currentName();
-    list([&](std::vector<int> &numbers) { m_search.GenericSubstitutes(generic, numbers); });
+    list([&](std::vector<int> &numbers) { m_search->GenericSubstitutes(generic, numbers); });
     m_list->setFocus();
     if (m_list->rowCount() > 0)
         m_list->setCurrentIndex(m_list->model()->index(0, 0));

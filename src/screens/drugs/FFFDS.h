@@ -55,7 +55,8 @@ private:
     QString currentName() const;
 
     ProgramState &m_state;
-    const DrugSearch m_search;
+    // The catalogue cannot change while this modal screen is open.
+    const std::shared_ptr<const DrugSearch> m_search;
     DrugResultsModel *m_results;
     bool m_activated = false;
     QLineEdit *m_tradeName;

@@ -25,6 +25,8 @@ void putDrug(ProgramState &state, int n, const QString &name, const QString &gen
     drug.Company.setText(company);
     drug.Price.setValue(price);
     drug.UnitsCount.setValue(units);
+    // Saved, as every screen that changes a drug saves it: the search's index is made again.
+    QVERIFY(state.Drugs.saveOne(n).ok());
 }
 
 } // namespace
@@ -56,6 +58,7 @@ private slots:
     void closeByKeyboardOrScreenReader();
     void detailsAreHeardWithTheirCaptions_data();
     void detailsAreHeardWithTheirCaptions();
+    void indexIsKeptUntilTheCatalogueChanges();
 
 private:
     QLineEdit *box(const QString &name) { return m_screen->findChild<QLineEdit *>(name); }
@@ -467,6 +470,35 @@ void TestFFFDS::detailsAreHeardWithTheirCaptions()
     QCOMPARE(labelText(label), value);
     QVERIFY2(heard().contains(caption), qPrintable(heard()));
     QVERIFY2(heard().contains(value), qPrintable(heard()));
+}
+
+// The screen opens on the index made before, unless a drug was saved or the catalogue replaced
+// since: then it lists what the catalogue holds now.
+void TestFFFDS::indexIsKeptUntilTheCatalogueChanges()
+{
+    const auto reopen = [this] {
+        m_screen = std::make_unique<FFFDS>(*m_state);
+        m_screen->show();
+    };
+    const auto found = [this](const QString &typed) {
+        box(u"Text1"_s)->clear();
+        QTest::keyClicks(box(u"Text1"_s), typed);
+        return rows();
+    };
+    const std::shared_ptr<const DrugSearch> first = m_state->drugSearch();
+    reopen();
+    QCOMPARE(m_state->drugSearch(), first);
+
+    putDrug(*m_state, 8, u"ZYRTEC 10 MG"_s, u"CETIRIZINE"_s, u"GSK"_s, 30.0f);
+    reopen();
+    QCOMPARE(found(u"zyrtec"_s), QStringList{u"ZYRTEC 10 MG"_s});
+
+    DrugStore replacement = m_state->Drugs;
+    replacement.clearAll();
+    replacement[1].TradeName.setText(u"ONLY ONE"_s);
+    m_state->Drugs.takeSlotsOf(std::move(replacement));
+    reopen();
+    QCOMPARE(found(u"o"_s), QStringList{u"ONLY ONE"_s});
 }
 
 QTEST_MAIN(TestFFFDS)
