@@ -403,13 +403,24 @@ void PatientPickerOpening(benchmark::State &run)
 }
 BENCHMARK(PatientPickerOpening)->Unit(benchmark::kMillisecond);
 
-// What the search screen does once when it opens.
-void SearchScreenOpening(benchmark::State &run)
+// The drug search's index made from the catalogue, as it is after a drug is saved or the
+// catalogue replaced (ProgramState::drugSearch); the search screen once made it at every opening.
+void DrugSearchIndexMade(benchmark::State &run)
 {
     for (auto _ : run)
         benchmark::DoNotOptimize(DrugSearch(fixture->state->Drugs));
 }
-BENCHMARK(SearchScreenOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrugSearchIndexMade)->Unit(benchmark::kMillisecond);
+
+// What the search screen's opening costs for its index when the catalogue has not changed since
+// the index was made: the one kept with the catalogue.
+void DrugSearchIndexAtOpening(benchmark::State &run)
+{
+    fixture->state->drugSearch();
+    for (auto _ : run)
+        benchmark::DoNotOptimize(fixture->state->drugSearch());
+}
+BENCHMARK(DrugSearchIndexAtOpening)->Unit(benchmark::kMicrosecond);
 
 // The seven searches of the search screen over one catalogue.
 void registerDrugSearches(const Catalogue &c, const std::string &prefix, const std::string &where)
@@ -947,8 +958,15 @@ void addTargets()
 {
     PairTable::add({"Start-up load of every store", "LoadAllStores", "PlainReadOfTheSameFiles",
                     PairTable::Goal::WithinTimes, 1.5});
-    PairTable::add({"Start to the main window shown, full folder (empty folder beside)",
+    PairTable::add({"In one process, program state to main window shown, full folder (empty "
+                    "folder beside); the whole-process start is quorvel-startup-bench's",
                     "StartUp/FullFolder", "StartUp/EmptyFolder", PairTable::Goal::WithinMsOf, 50});
+    PairTable::add({"Search screen's index at its opening, the catalogue unchanged since it was "
+                    "made (made again after a change: DrugSearchIndexMade)",
+                    "DrugSearchIndexAtOpening",
+                    {},
+                    PairTable::Goal::AtMostMs,
+                    4});
     for (const char *name : {"SearchScreenPainted/Short", "SearchScreenPainted/Long",
                              "DosePickerPainted/Short", "DosePickerPainted/Long"}) {
         PairTable::add({std::string("Key press to list painted: ") + name,

@@ -8,6 +8,7 @@
 #include "screens/app/FormClearData.h"
 #include "screens/app/FormMain.h"
 #include "screens/app/FormSettinngs.h"
+#include "screens/app/StartupTimes.h"
 #include "screens/archive/ArchiveCommand.h"
 #include "screens/common/MessageBox.h"
 #include "screens/people/FormDoctorData.h"
@@ -70,6 +71,7 @@ private slots:
     void menuEntriesOpenTheirScreens();
     void emptyCatalogueIsOfferedTheShippedList_data();
     void emptyCatalogueIsOfferedTheShippedList();
+    void startupTimesAreWrittenWhenAsked();
 
 private:
     // Two prescriptions around a free slot, one patient, thirty-one doctors (one past the table).
@@ -676,6 +678,43 @@ void TestFormMain::emptyCatalogueIsOfferedTheShippedList()
     QVERIFY2(messages.texts.last().contains(u"\u2066"_s + QString::number(rows.size() - 1)
                                             + u"\u2069"_s),
              qPrintable(messages.texts.last()));
+}
+
+// The whole-process benchmark reads these times; without them it has nothing to report.
+void TestFormMain::startupTimesAreWrittenWhenAsked()
+{
+    const QString file = m_root->filePath(u"times"_s);
+    qputenv("QUORVEL_STARTUP_TIMES", QFile::encodeName(file));
+    qputenv("QUORVEL_OPEN_SCREEN", "PrescreptionsWriteone");
+    const qint64 began = StartupTimes::Now();
+    {
+        FormMain window(*m_state);
+        QVERIFY(window.startUp());
+        StartupTimes::ReportFirstPaint(&window, began);
+        window.show();
+        QTRY_VERIFY(QFileInfo::exists(file));
+        QList<QPointer<FormWritePresc>> opened;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *screen = qobject_cast<FormWritePresc *>(top))
+                opened.append(screen);
+        }
+        qDeleteAll(opened);
+    }
+    qunsetenv("QUORVEL_STARTUP_TIMES");
+    qunsetenv("QUORVEL_OPEN_SCREEN");
+
+    QMap<QByteArray, QByteArray> values;
+    for (const QByteArray &line : fileBytes(file).split('\n')) {
+        if (const qsizetype space = line.indexOf(' '); space > 0)
+            values.insert(line.left(space), line.mid(space + 1));
+    }
+    const auto at = [&values](const char *key) { return values.value(key).toLongLong(); };
+    QCOMPARE(at("main"), began);
+    QVERIFY(at("painted") > at("main"));
+    QVERIFY(at("pressed") > at("painted"));
+    QVERIFY(at("opened") > at("pressed"));
+    QCOMPARE(values.value("screen"), QByteArray("FormWritePresc"));
+    QVERIFY(at("peak-kb") > 0);
 }
 
 QTEST_MAIN(TestFormMain)
