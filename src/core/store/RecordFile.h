@@ -9,14 +9,22 @@
 
 // Byte-level access to a record file: fixed-length records numbered from 1, no header. Every call
 // opens the file, does its work and closes it again.
+class ZeroedMemory;
+
 namespace RecordFile {
 
-// Reads records 1 to count into dest (count * length bytes), which holds zero bytes: records past
-// the end of the file are left so, untouched. Where dest starts a page of a ZeroedMemory block,
-// the file's pages are mapped there privately instead of copied. A missing file is created empty. A
+// Reads records 1 to count into dest (count * length bytes). Records past the end of the file
+// read as zero bytes; a missing file is created empty. A
 // file longer than count records keeps its extra bytes, which are not read. A folder, a device or
 // anything else that is not a regular file is refused.
 IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
+
+// Reads records 1 to count into block from its byte first on, where a page starts (ZeroedMemory's
+// pageStart) and every byte is zero: records past the end of the file stay so, untouched. On
+// Linux, from a disk of this machine, the file's pages are mapped there privately instead of
+// copied (RecordFile.cpp says what that relies on). Otherwise as read.
+IoStatus load(const QString &path, ZeroedMemory &block, std::size_t first, qsizetype length,
+              qsizetype count);
 
 // Reads records 1 to count in order through buffer, room for bufferRecords records, calling
 // chunk(first, got) each time it holds records first to first + got - 1. A record cut short by

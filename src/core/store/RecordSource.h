@@ -3,6 +3,7 @@
 
 #include "core/common/IoStatus.h"
 #include "core/store/RecordFile.h"
+#include "core/store/ZeroedMemory.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -18,9 +19,15 @@ public:
 
     // Names the place in messages: the file's path, or the server's table.
     virtual QString name() const = 0;
-    // Reads records 1 to count into dest (count * length bytes), which holds zero bytes: records
-    // the source lacks are left so.
+    // Reads records 1 to count into dest (count * length bytes); records the source lacks read as
+    // zero bytes.
     virtual IoStatus read(char *dest, qsizetype length, qsizetype count) = 0;
+    // The same into a table's fresh block, from its byte first on (a page boundary), every byte
+    // zero. A record file maps its pages there rather than copy them.
+    virtual IoStatus load(ZeroedMemory &block, std::size_t first, qsizetype length, qsizetype count)
+    {
+        return read(block.data() + first, length, count);
+    }
     // Writes bytes (whole records) at the start of record first. On failure nothing of them is
     // kept.
     virtual IoStatus write(qsizetype length, qsizetype first, QByteArrayView bytes) = 0;
@@ -53,6 +60,11 @@ public:
     IoStatus read(char *dest, qsizetype length, qsizetype count) override
     {
         return RecordFile::read(m_path, dest, length, count);
+    }
+    IoStatus load(ZeroedMemory &block, std::size_t first, qsizetype length,
+                  qsizetype count) override
+    {
+        return RecordFile::load(m_path, block, first, length, count);
     }
     IoStatus write(qsizetype length, qsizetype first, QByteArrayView bytes) override
     {

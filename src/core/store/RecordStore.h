@@ -29,8 +29,8 @@ concept RecordLayout = std::is_trivially_copyable_v<R> && alignof(R) == 1
 };
 
 // The memory table of one record file: slots 0 to capacity, slot n mirroring record n. Slot 0
-// stands for no record and is never loaded, saved or searched. The slots are zeroed memory: a
-// table costs only the records read into it and the pages touched since.
+// stands for no record and is never loaded, saved or searched. The slots are zeroed memory
+// (ZeroedMemory): a table costs only the records read into it and the pages touched since.
 template <RecordLayout R> class RecordStore
 {
 public:
@@ -107,14 +107,19 @@ public:
     // hold anything.
     const R *record(int n) const { return isRecordNumber(n) ? slot(n) : nullptr; }
 
-    // Reads records 1 to capacity; records past the end of the file are free slots. The slots are
-    // fresh zeroed memory first, so those records cost nothing, and record 1 starts a page, so
-    // that a record file's pages can be mapped in rather than copied.
+    // Reads records 1 to capacity; records past the end of the file are free slots. They are read
+    // into fresh zeroed memory, so those records cost nothing, with record 1 starting a page, so
+    // that a record file's pages can be mapped in rather than copied. A load that fails leaves the
+    // table as it was: an empty one would take record 1 for the next new record.
     IoStatus loadAll()
     {
-        m_slots = ZeroedMemory(bytesFor(m_capacity), R::Length);
-        ++m_changes;
-        return m_source->read(reinterpret_cast<char *>(slot(1)), R::Length, capacity());
+        ZeroedMemory next(bytesFor(m_capacity), R::Length);
+        IoStatus status = m_source->load(next, R::Length, R::Length, capacity());
+        if (status) {
+            m_slots.swap(next);
+            ++m_changes;
+        }
+        return status;
     }
 
     // Writes slot n to record n. A number outside 1..capacity never reaches the file.

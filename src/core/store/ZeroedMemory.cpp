@@ -24,8 +24,8 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit)
 constexpr std::size_t LargePage = std::size_t(2) << 20;
 #endif
 
-// A block of whole pages. Large blocks are whole large pages too, which the system places on
-// their boundaries; any other length starts wherever it falls and gets small pages at both ends.
+// A block of whole pages. Large blocks are whole large pages too, which recent Linux kernels place
+// on their boundaries; any other length starts wherever it falls, with small pages at both ends.
 std::size_t blockSize(std::size_t bytes)
 {
     bytes = roundUp(bytes, ZeroedMemory::PageSize());
@@ -49,8 +49,9 @@ char *take(std::size_t bytes)
     if (block == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    // A pass over a table never written (a search over an empty catalogue) reads one shared large
-    // page of zeros per two megabytes instead of hundreds of small ones. Only a hint: refused,
+    // A pass over a table never written (a search over an empty catalogue) then reads one shared
+    // large page of zeros per two megabytes instead of hundreds of small ones, each a fault of its
+    // own; the price is that a first write there takes a whole large page. Only a hint: refused,
     // nothing changes.
     madvise(block, bytes, MADV_HUGEPAGE);
 #endif

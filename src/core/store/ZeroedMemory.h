@@ -4,8 +4,9 @@
 #include <cstddef>
 
 // A block of memory that reads as zero bytes until written, taken from the system as it is: the
-// system hands out its pages only when they are first touched, so a table of tens of megabytes
-// costs nothing to make, and nothing to keep, until records are read into it. The block is whole
+// system hands out its pages only when they are first touched (large pages where it can), so a
+// table of tens of megabytes costs nothing to make, and nothing to keep, until records are read
+// into it. The block is whole
 // pages, the part past size() included, and a chosen offset in it can start a page, so that a
 // file's pages can be mapped over it (RecordFile::read). Copies copy the bytes. A block that
 // cannot be had throws std::bad_alloc, as any allocation does.

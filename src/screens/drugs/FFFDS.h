@@ -55,7 +55,8 @@ private:
     QString currentName() const;
 
     ProgramState &m_state;
-    // The catalogue cannot change while this modal screen is open.
+    // The index as it was when the screen opened: a drug another PC saves meanwhile is listed
+    // from the next opening on.
     const std::shared_ptr<const DrugSearch> m_search;
     DrugResultsModel *m_results;
     bool m_activated = false;

@@ -96,6 +96,7 @@ private slots:
     void saveFailingHalfWayLeavesTheFileAsItWas_data();
     void saveFailingHalfWayLeavesTheFileAsItWas();
     void failedLoadIsReported();
+    void failedReloadKeepsTheTable();
     void scanVisitsWhatLoadReads_data();
     void scanVisitsWhatLoadReads();
     void scanRefusesWhatIsNoFile();
@@ -327,6 +328,24 @@ void TestRecordStore::failedLoadIsReported()
     Store nowhere(m_dir->filePath(u"missing/test.vorq"_s), 10);
     QVERIFY(!nowhere.loadAll().ok());
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+}
+
+// A table emptied by a failed reload would give record 1 to the next new record, over the real
+// one: the screens that reload (next and previous, the accounts) go on with the table they had.
+void TestRecordStore::failedReloadKeepsTheTable()
+{
+    const QByteArray records = patterned(40, 'k');
+    setFileBytes(m_path, records);
+    Store store(m_path, 50);
+    QVERIFY(store.loadAll().ok());
+    const QByteArray loaded = tableBytes(store);
+    const quint64 changes = store.changes();
+
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QDir().mkdir(m_path));
+    QVERIFY(!store.loadAll().ok());
+    QCOMPARE(tableBytes(store), loaded);
+    QCOMPARE(store.changes(), changes);
 }
 
 void TestRecordStore::scanVisitsWhatLoadReads_data()
