@@ -41,9 +41,7 @@ IoStatus openForReading(const QString &path, QFile &file)
 // its failure is then the load's, reported, and not a crash in the middle of some later work.
 bool onLocalDisk(const QFile &file)
 {
-    struct statfs system
-    {
-    };
+    struct statfs system = {};
     if (fstatfs(file.handle(), &system) != 0)
         return false;
     switch (static_cast<unsigned long>(system.f_type)) {

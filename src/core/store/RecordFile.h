@@ -7,16 +7,16 @@
 #include <QString>
 #include <functional>
 
-// Byte-level access to a record file: fixed-length records numbered from 1, no header. Every call
-// opens the file, does its work and closes it again.
 class ZeroedMemory;
 
+// Byte-level access to a record file: fixed-length records numbered from 1, no header. Every call
+// opens the file, does its work and closes it again.
 namespace RecordFile {
 
 // Reads records 1 to count into dest (count * length bytes). Records past the end of the file
-// read as zero bytes; a missing file is created empty. A
-// file longer than count records keeps its extra bytes, which are not read. A folder, a device or
-// anything else that is not a regular file is refused.
+// read as zero bytes; a missing file is created empty. A file longer than count records keeps
+// its extra bytes, which are not read. A folder, a device or anything else that is not a regular
+// file is refused.
 IoStatus read(const QString &path, char *dest, qsizetype length, qsizetype count);
 
 // Reads records 1 to count into block from its byte first on, where a page starts (ZeroedMemory's
