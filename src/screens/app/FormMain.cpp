@@ -83,7 +83,13 @@ QString text(const char16_t *literal)
 class BackgroundPicture final : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit BackgroundPicture(QWidget *parent)
+        : QLabel(parent)
+    {
+        // A screen reader calls a label a picture only while it holds one: the smallest there is,
+        // never drawn, keeps this one a picture to it, as it was.
+        setPixmap(QPixmap(1, 1));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -16,6 +16,7 @@
 #include "screens/prescription/FormWritePresc.h"
 #include "screens/print/FormPagerSetup.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -590,6 +591,11 @@ void TestFormMain::backgroundFillsTheWindow()
     QVERIFY(image);
     QTRY_COMPARE(image->size(), window.centralWidget()->size());
     QVERIFY(image->hasScaledContents());
+    // Heard as the picture it is.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(image);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Graphic);
+    QCOMPARE(heard->text(QAccessible::Name), u"Quorvel"_s);
 }
 
 void TestFormMain::menuEntriesOpenTheirScreens()
