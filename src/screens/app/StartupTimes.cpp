@@ -2,6 +2,7 @@
 #include "screens/app/StartupTimes.h"
 
 #include "core/common/FileWriter.h"
+#include "screens/common/WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -73,63 +74,67 @@ bool press(const QString &name)
     return false;
 }
 
-// Waits for a window's first paint. Qt paints every widget of a window and then flushes the whole
-// of it to the window system, so each moment is taken by a zero timer after that paint: the first
-// thing the event loop does once the flush is done.
-class FirstPaint final : public QObject
+// Takes the main window's first paint, then presses the steps in turn, each once the window the
+// one before opened has painted. A window's first paint is seen as Kolvo::AfterFirstPaint sees it:
+// a zero timer after its first paint event, once Qt has handed the whole window over.
+class ScreenTimes final : public QObject
 {
 public:
-    FirstPaint(QWidget *main, QString file, qint64 mainBegan, QStringList steps)
+    ScreenTimes(QWidget *main, QString file, qint64 mainBegan, QStringList steps)
         : QObject(main)
         , m_file(std::move(file))
         , m_steps(std::move(steps))
-        , m_main(main)
     {
         m_lines = "main " + QByteArray::number(mainBegan) + '\n';
-        qApp->installEventFilter(this);
+        Kolvo::AfterFirstPaint(main, [this] {
+            m_lines
+                += "painted " + QByteArray::number(StartupTimes::Now()) + '\n' + processorLines();
+            next();
+        });
     }
 
 protected:
+    // The first paint of a window that was not open before the press.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || !m_waiting || !watched->isWidgetType())
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         QWidget *window = static_cast<QWidget *>(watched)->window();
-        // The main window first; after that, the first window that was not open before the press.
-        if (m_mainPainted ? m_known.contains(window) : window != m_main)
+        if (m_openBefore.contains(window))
             return false;
-        m_waiting = false;
-        QTimer::singleShot(0, this,
-                           [this, window = QPointer<QWidget>(window)] { painted(window); });
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+            if (m_steps.isEmpty()) {
+                m_lines += "opened " + QByteArray::number(StartupTimes::Now()) + '\n';
+                if (window)
+                    m_lines += "screen " + QByteArray(window->metaObject()->className()) + '\n';
+            }
+            next();
+        });
         return false;
     }
 
 private:
-    void painted(QWidget *window)
+    void next()
     {
-        const QByteArray now = QByteArray::number(StartupTimes::Now());
-        if (!m_mainPainted) {
-            m_mainPainted = true;
-            m_lines += "painted " + now + '\n' + processorLines();
-        } else if (m_steps.isEmpty()) {
-            m_lines += "opened " + now + '\n';
-            if (window)
-                m_lines += "screen " + QByteArray(window->metaObject()->className()) + '\n';
-        }
-        if (window)
-            m_known.append(window);
         if (m_steps.isEmpty()) {
             finish();
             return;
         }
-        // The next press comes from the event loop, as a click does: a modal screen it opens runs
-        // its own loop inside press(), and this filter goes on seeing its paints.
+        // The press comes from the event loop, as a click does: a modal screen it opens runs its
+        // own loop inside press(), and the filter goes on seeing its paints.
         QTimer::singleShot(0, this, [this] {
             const QString name = m_steps.takeFirst();
+            m_openBefore.clear();
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    m_openBefore.append(window);
+            }
+            qApp->installEventFilter(this);
             if (m_steps.isEmpty())
                 m_lines += "pressed " + QByteArray::number(StartupTimes::Now()) + '\n';
-            m_waiting = true;
             if (!press(name)) {
+                qApp->removeEventFilter(this);
                 qWarning("No command or button named %s", qPrintable(name));
                 finish();
             }
@@ -138,8 +143,6 @@ private:
 
     void finish()
     {
-        m_waiting = false;
-        qApp->removeEventFilter(this);
         m_lines += "peak-kb " + QByteArray::number(peakKilobytes()) + '\n';
         // The benchmark reads the file; without it, it reports the run as failed.
         if (const IoStatus written = Kolvo::ReplaceFile(m_file, m_lines); !written)
@@ -148,11 +151,8 @@ private:
 
     QString m_file;
     QStringList m_steps;
-    QWidget *m_main;
-    QList<QWidget *> m_known;
+    QList<QWidget *> m_openBefore; // compared only, never used: a window may close meanwhile
     QByteArray m_lines;
-    bool m_mainPainted = false;
-    bool m_waiting = true;
 };
 
 } // namespace
@@ -169,6 +169,6 @@ void StartupTimes::ReportFirstPaint(QWidget *window, qint64 mainBegan)
     const QString file = qEnvironmentVariable("QUORVEL_STARTUP_TIMES");
     if (file.isEmpty())
         return;
-    new FirstPaint(window, file, mainBegan,
-                   qEnvironmentVariable("QUORVEL_OPEN_SCREEN").split(u'/', Qt::SkipEmptyParts));
+    new ScreenTimes(window, file, mainBegan,
+                    qEnvironmentVariable("QUORVEL_OPEN_SCREEN").split(u'/', Qt::SkipEmptyParts));
 }
